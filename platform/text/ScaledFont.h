@@ -1,0 +1,82 @@
+#pragma once
+// A logical font resolved to an installed face, measured and laid out in
+// logical units. Measuring never needs a device: a font of em height 37 gives
+// the same widths on a printer, on the screen and in a picture, because widths
+// come from the face's design units, not from hinted device pixels.
+#include "platform/graphics/GdiTypes.h"
+
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+#include <QTransform>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+class FontFace;
+
+// Glyphs of one face drawn with one transform.
+struct PlacedGlyphs {
+    QRawFont font;               // pixel size = em height in logical units
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;  // baseline origins in run space
+    QTransform toLine;           // run space -> line space (scale for lfWidth, turn for vertical writing)
+};
+
+// A laid-out line of text. Line space: the origin is the top-left corner of the
+// text's cell, x runs along the line, y downward; the baseline is at y = ascent.
+// The caller turns line space by the escapement and places it in logical units.
+struct TextLayout {
+    std::vector<PlacedGlyphs> runs;
+    double advance = 0;            // length along the line
+    double emboldenOffset = 0;     // > 0: draw every run again shifted by this along x (synthetic bold)
+    double underlineY = 0;         // line-space y of the underline's centre
+    double strikeOutY = 0;
+    double lineThickness = 0;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
+class ScaledFont {
+public:
+    // Resolved and cached: equal records give the same object.
+    static std::shared_ptr<const ScaledFont> get(const LOGFONTW& lf);
+
+    explicit ScaledFont(const LOGFONTW& lf);
+    ~ScaledFont();
+    ScaledFont(const ScaledFont&) = delete;
+    ScaledFont& operator=(const ScaledFont&) = delete;
+
+    const LOGFONTW& logFont() const { return lf_; }
+    QString requestedFace() const;   // without the "@" prefix
+    QString resolvedFamily() const;  // the installed family drawn with
+    bool isVertical() const;         // face name began with "@"
+    double emSize() const;           // em height, logical units
+    double xScale() const;           // horizontal scale that lfWidth asks for (1 when lfWidth is 0)
+
+    // Integer metrics in logical units, as a device context reports them.
+    TEXTMETRICW textMetrics() const;
+    // Advance of one UTF-16 unit, horizontal scale applied, rounded to an integer.
+    int charWidth(char16_t c) const;
+    // Exact advance before rounding (used where sums must not drift).
+    double charAdvance(char16_t c) const;
+    // cx: the sum of charWidth over the text; cy: tmHeight.
+    SIZE textExtent(QStringView text) const;
+    // Pair kerning amounts of the face at this size (logical units), for pairs whose
+    // characters are in the Basic Multilingual Plane.
+    std::vector<KERNINGPAIR> kerningPairs() const;
+
+    // Lays out text. dx, when given, holds one advance per UTF-16 unit (logical
+    // units along the line) and replaces the font's own advances.
+    TextLayout layout(QStringView text, const int* dx = nullptr) const;
+
+private:
+    LOGFONTW lf_;
+    std::shared_ptr<const FontFace> face_;
+    double em_ = 0;
+    double xScale_ = 1;
+    bool vertical_ = false;
+    bool synthBold_ = false;
+    bool synthItalic_ = false;
+};

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the project needs to build, test and run.
+# Idempotent: packages already present are left as they are.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # Qt 6 (Charts needs the OpenGL dev package to configure)
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-charts-dev qt6-svg-dev
+  libqt6opengl6-dev libqt6svg6 libxkbcommon-dev
+  # pictures, text, printing
+  libjpeg-dev libpng-dev zlib1g-dev libgif-dev libharfbuzz-dev
+  libfontconfig-dev libfreetype-dev libicu-dev libcups2-dev
+  # fonts the stored forms name (mapped to the IPA faces)
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # end-to-end printing tests: a private print server and PDF inspection
+  cups cups-client cups-filters poppler-utils qpdf
+  # a display for running the demo on a machine without one
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
