@@ -1,0 +1,7 @@
+#include "platform/graphics/DrawOps.h"
+
+const char* OpName(const DrawOp& op) {
+#define KV_OP_NAME(name) [](const Op##name&) { return #name; },
+    return std::visit(overloaded{KV_DRAW_OPS(KV_OP_NAME)[](std::monostate) { return "None"; }}, op);
+#undef KV_OP_NAME
+}

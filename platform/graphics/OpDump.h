@@ -1,0 +1,12 @@
+#pragma once
+// A readable line per operation ("Rectangle 100,50,300,150"), for tests and
+// for looking at what a picture holds.
+#include "platform/graphics/DrawOps.h"
+
+#include <QString>
+#include <QStringList>
+
+class MetafileData;
+
+QString DescribeOp(const DrawOp& op);
+QStringList DumpPicture(const MetafileData& picture);

@@ -1,0 +1,293 @@
+#include "platform/graphics/PaintDC.h"
+
+#include "platform/graphics/MetafileData.h"
+#include "platform/text/ScaledFont.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+QRectF normalizedRect(const RECT& r) {
+    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized();
+}
+
+QPolygonF toPolygon(const Span<POINT>& pts) {
+    QPolygonF poly;
+    poly.reserve(int(pts.size));
+    for (const POINT& p : pts) poly.append(QPointF(p.x, p.y));
+    return poly;
+}
+
+Qt::BrushStyle hatchStyle(LONG hatch) {
+    switch (hatch) {
+        case HS_HORIZONTAL: return Qt::HorPattern;
+        case HS_VERTICAL: return Qt::VerPattern;
+        case HS_FDIAGONAL: return Qt::BDiagPattern;  // GDI's \\\ pattern
+        case HS_BDIAGONAL: return Qt::FDiagPattern;  // GDI's /// pattern
+        case HS_CROSS: return Qt::CrossPattern;
+        case HS_DIAGCROSS: return Qt::DiagCrossPattern;
+        default: return Qt::SolidPattern;
+    }
+}
+
+// Dash patterns of thin styled lines, in device pixels as the classic API draws them.
+QVector<qreal> dashPattern(UINT style) {
+    switch (style) {
+        case PS_DASH: return {18, 6};
+        case PS_DOT: return {3, 3};
+        case PS_DASHDOT: return {9, 6, 3, 6};
+        case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+        default: return {};
+    }
+}
+
+QBrush toQBrush(const LOGBRUSH& b) {
+    if (b.lbStyle == BS_NULL) return Qt::NoBrush;
+    if (b.lbStyle == BS_HATCHED) return QBrush(ToQColor(b.lbColor), hatchStyle(b.lbHatch));
+    return QBrush(ToQColor(b.lbColor));
+}
+
+}  // namespace
+
+PaintDC::PaintDC(QPainter* painter, const DeviceCaps& caps)
+    : DeviceContext(caps), painter_(painter), base_(painter->transform()) {}
+
+void PaintDC::applyClip() {
+    painter_->setTransform(base_);
+    if (state().clipRect) painter_->setClipRect(*state().clipRect);
+    else painter_->setClipping(false);
+}
+
+void PaintDC::preparePainter(bool usePen, bool useBrush) {
+    applyClip();
+    painter_->setTransform(deviceTransform() * base_);
+    const DcState& st = state();
+    if (usePen && st.pen.lopnStyle != PS_NULL) {
+        QPen pen(ToQColor(st.pen.lopnColor));
+        const int width = st.pen.lopnWidth.x;
+        const QVector<qreal> dashes = dashPattern(st.pen.lopnStyle);
+        if (width <= 1 && !dashes.isEmpty()) {
+            // Styled lines are thin device lines; wider ones draw solid.
+            pen.setCosmetic(true);
+            pen.setWidthF(1);
+            pen.setDashPattern(dashes);
+        } else if (width <= 0) {
+            pen.setCosmetic(true);
+            pen.setWidthF(1);
+        } else {
+            pen.setWidthF(width);
+        }
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter_->setPen(pen);
+    } else {
+        painter_->setPen(Qt::NoPen);
+    }
+    if (useBrush) {
+        painter_->setBrush(toQBrush(st.brush));
+        painter_->setBackgroundMode(st.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+        painter_->setBackground(ToQColor(st.bkColor));
+    } else {
+        painter_->setBrush(Qt::NoBrush);
+    }
+}
+
+void PaintDC::fillWith(const LOGBRUSH& brush, const QRectF& rect) {
+    if (brush.lbStyle == BS_NULL) return;
+    preparePainter(false, false);
+    if (brush.lbStyle == BS_HATCHED && state().bkMode == OPAQUE) painter_->fillRect(rect, ToQColor(state().bkColor));
+    painter_->fillRect(rect, toQBrush(brush));
+}
+
+void PaintDC::output(const DrawOp& op) {
+    const DcState& st = state();
+    std::visit(
+        overloaded{
+            [&](const OpLineTo& o) {
+                preparePainter(true, false);
+                painter_->drawLine(QPointF(st.pos.x, st.pos.y), QPointF(o.pt.x, o.pt.y));
+            },
+            [&](const OpPolyline& o) {
+                if (o.points.size < 2) return;
+                preparePainter(true, false);
+                painter_->drawPolyline(toPolygon(o.points));
+            },
+            [&](const OpPolygon& o) {
+                if (o.points.size < 2) return;
+                preparePainter(true, true);
+                painter_->drawPolygon(toPolygon(o.points), st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+            },
+            [&](const OpPolyBezier& o) {
+                if (o.points.size < 4) return;
+                QPainterPath path(QPointF(o.points[0].x, o.points[0].y));
+                for (std::uint32_t i = 1; i + 2 < o.points.size; i += 3)
+                    path.cubicTo(QPointF(o.points[i].x, o.points[i].y), QPointF(o.points[i + 1].x, o.points[i + 1].y),
+                                 QPointF(o.points[i + 2].x, o.points[i + 2].y));
+                preparePainter(true, false);
+                painter_->drawPath(path);
+            },
+            [&](const OpPolyBezierTo& o) {
+                if (o.points.size < 3) return;
+                QPainterPath path(QPointF(st.pos.x, st.pos.y));
+                for (std::uint32_t i = 0; i + 2 < o.points.size; i += 3)
+                    path.cubicTo(QPointF(o.points[i].x, o.points[i].y), QPointF(o.points[i + 1].x, o.points[i + 1].y),
+                                 QPointF(o.points[i + 2].x, o.points[i + 2].y));
+                preparePainter(true, false);
+                painter_->drawPath(path);
+            },
+            [&](const OpRectangle& o) {
+                preparePainter(true, true);
+                painter_->drawRect(normalizedRect(o.rect));
+            },
+            [&](const OpEllipse& o) {
+                preparePainter(true, true);
+                painter_->drawEllipse(normalizedRect(o.rect));
+            },
+            [&](const OpArc& o) {
+                const QRectF box = normalizedRect(o.box);
+                if (box.isEmpty()) return;
+                const QPointF c = box.center();
+                // Angles counter-clockwise on the page, where y grows downward.
+                const double a0 = std::atan2(-(o.start.y - c.y()), o.start.x - c.x()) * 180 / M_PI;
+                double sweep = std::atan2(-(o.end.y - c.y()), o.end.x - c.x()) * 180 / M_PI - a0;
+                if (sweep <= 0) sweep += 360;
+                const int a16 = int(std::lround(a0 * 16)), s16 = int(std::lround(sweep * 16));
+                if (o.kind == ArcKind::Arc) {
+                    preparePainter(true, false);
+                    painter_->drawArc(box, a16, s16);
+                } else {
+                    preparePainter(true, true);
+                    o.kind == ArcKind::Pie ? painter_->drawPie(box, a16, s16) : painter_->drawChord(box, a16, s16);
+                }
+            },
+            [&](const OpFillRect& o) {
+                if (o.rect.right <= o.rect.left || o.rect.bottom <= o.rect.top) return;
+                fillWith(o.brush, normalizedRect(o.rect));
+            },
+            [&](const OpFrameRect& o) {
+                const RECT& r = o.rect;
+                if (r.right <= r.left || r.bottom <= r.top) return;
+                // A border one logical unit wide, painted with the brush.
+                const double w = r.right - r.left, h = r.bottom - r.top;
+                fillWith(o.brush, QRectF(r.left, r.top, w, 1));
+                fillWith(o.brush, QRectF(r.left, r.bottom - 1, w, 1));
+                fillWith(o.brush, QRectF(r.left, r.top + 1, 1, std::max(0.0, h - 2)));
+                fillWith(o.brush, QRectF(r.right - 1, r.top + 1, 1, std::max(0.0, h - 2)));
+            },
+            [&](const OpExtTextOut& o) { drawText(o); },
+            [&](const OpStretchDIBits& o) { drawImage(o); },
+            [&](const OpPlayMetafile& o) {
+                if (o.picture.data) playPicture(*o.picture.data, o.rect);
+            },
+            [&](const OpFillPath&) { strokePath(true, false); },
+            [&](const OpStrokePath&) { strokePath(false, true); },
+            [&](const OpStrokeAndFillPath&) { strokePath(true, true); },
+            // State, paths under construction and moves draw nothing themselves.
+            [](const OpSetMapMode&) {}, [](const OpSetWindowOrg&) {}, [](const OpSetWindowExt&) {},
+            [](const OpSetViewportOrg&) {}, [](const OpSetViewportExt&) {}, [](const OpSetWorldTransform&) {},
+            [](const OpModifyWorldTransform&) {}, [](const OpIntersectClipRect&) {}, [](const OpResetClip&) {},
+            [](const OpSaveDC&) {}, [](const OpRestoreDC&) {}, [](const OpSelectPen&) {}, [](const OpSelectBrush&) {},
+            [](const OpSelectFont&) {}, [](const OpSetBkMode&) {}, [](const OpSetBkColor&) {},
+            [](const OpSetTextColor&) {}, [](const OpSetTextAlign&) {}, [](const OpSetPolyFillMode&) {},
+            [](const OpBeginPath&) {}, [](const OpEndPath&) {}, [](const OpCloseFigure&) {}, [](const OpMoveTo&) {},
+            [](std::monostate) {},
+        },
+        op);
+}
+
+void PaintDC::strokePath(bool fill, bool stroke) {
+    const DcState& st = state();
+    if (st.path.isEmpty()) return;
+    // The path is in device units; draw it there with the pen scaled as the lines would be.
+    preparePainter(stroke, fill);
+    const QTransform& t = deviceTransform();
+    QPainterPath path = st.path;
+    path.setFillRule(st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    painter_->setTransform(base_);
+    QPen pen = painter_->pen();
+    if (!pen.isCosmetic()) pen.setWidthF(pen.widthF() * std::sqrt(std::abs(t.determinant())));
+    painter_->setPen(stroke ? pen : QPen(Qt::NoPen));
+    painter_->drawPath(path);
+}
+
+void PaintDC::drawText(const OpExtTextOut& o) {
+    const DcState& st = state();
+    const ScaledFont& font = this->font();
+    const QStringView text(o.text.data, qsizetype(o.text.size));
+    const TextLayout layout = font.layout(text, o.dx.size ? o.dx.data : nullptr);
+    const TEXTMETRICW tm = font.textMetrics();
+
+    // Reference point -> top-left of the line, by the text alignment.
+    double ox = 0, oy = 0;
+    const UINT h = st.textAlign & TA_CENTER, v = st.textAlign & TA_BASELINE;
+    if (h == TA_RIGHT) ox = -layout.advance;
+    else if (h == TA_CENTER) ox = -layout.advance / 2;
+    if (v == TA_BASELINE) oy = -tm.tmAscent;
+    else if (v == TA_BOTTOM) oy = -tm.tmHeight;
+    const POINT at = (st.textAlign & TA_UPDATECP) ? st.pos : o.pt;
+    const double angle = -st.font.lfEscapement / 10.0;  // counter-clockwise on a y-down page
+    QTransform lineToLogical;
+    lineToLogical.translate(at.x, at.y);
+    lineToLogical.rotate(angle);
+    lineToLogical.translate(ox, oy);
+    const QTransform lineToDevice = lineToLogical * deviceTransform() * base_;
+
+    applyClip();
+    if (o.options & ETO_CLIPPED) {
+        painter_->setTransform(deviceTransform() * base_);
+        painter_->setClipRect(normalizedRect(o.rect), Qt::IntersectClip);
+    }
+    if (o.options & ETO_OPAQUE) {
+        painter_->setTransform(deviceTransform() * base_);
+        painter_->fillRect(normalizedRect(o.rect), ToQColor(st.bkColor));
+    }
+    if (st.bkMode == OPAQUE && text.size()) {
+        painter_->setTransform(lineToDevice);
+        painter_->fillRect(QRectF(0, 0, layout.advance, tm.tmHeight), ToQColor(st.bkColor));
+    }
+    drawLayout(layout, lineToDevice);
+}
+
+void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToDevice) {
+    const QColor color = ToQColor(state().textColor);
+    painter_->setPen(color);
+    for (int pass = 0; pass < (layout.emboldenOffset > 0 ? 2 : 1); ++pass) {
+        for (const PlacedGlyphs& run : layout.runs) {
+            if (run.glyphs.isEmpty()) continue;
+            QTransform t = run.toLine * lineToDevice;
+            if (pass == 1) t = QTransform::fromTranslate(layout.emboldenOffset, 0) * t;
+            painter_->setTransform(t);
+            QGlyphRun glyphs;
+            glyphs.setRawFont(run.font);
+            glyphs.setGlyphIndexes(run.glyphs);
+            glyphs.setPositions(run.positions);
+            painter_->drawGlyphRun(QPointF(0, 0), glyphs);
+        }
+    }
+    if (layout.underline || layout.strikeOut) {
+        painter_->setTransform(lineToDevice);
+        const double t = std::max(layout.lineThickness, 0.5);
+        if (layout.underline) painter_->fillRect(QRectF(0, layout.underlineY - t / 2, layout.advance, t), color);
+        if (layout.strikeOut) painter_->fillRect(QRectF(0, layout.strikeOutY - t / 2, layout.advance, t), color);
+    }
+}
+
+void PaintDC::drawImage(const OpStretchDIBits& o) {
+    if (!o.image.data || o.image.data->isNull() || o.dest.right == 0 || o.dest.bottom == 0) return;
+    preparePainter(false, false);
+    // dest holds left, top, width, height; a negative size mirrors the image.
+    const QRectF target(o.dest.left, o.dest.top, o.dest.right, o.dest.bottom);
+    const QRectF source(o.src.left, o.src.top, o.src.right, o.src.bottom);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (target.width() < 0 || target.height() < 0) {
+        QTransform mirror = QTransform::fromTranslate(target.center().x(), target.center().y());
+        mirror.scale(target.width() < 0 ? -1 : 1, target.height() < 0 ? -1 : 1);
+        mirror.translate(-target.center().x(), -target.center().y());
+        painter_->setTransform(mirror * painter_->transform());
+    }
+    painter_->drawImage(target.normalized(), *o.image.data, source.normalized());
+}

@@ -1,0 +1,66 @@
+#include "platform/graphics/RenderTargets.h"
+
+#include "platform/graphics/PaintDC.h"
+
+#include <QPageSize>
+
+RasterTarget::RasterTarget(int width, int height, int dpi, QColor background)
+    : image_(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied) {
+    image_.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+    image_.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+    image_.fill(background);
+    painter_ = std::make_unique<QPainter>(&image_);
+    painter_->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    dc_ = std::make_unique<PaintDC>(painter_.get(), DeviceCaps::forPixels(width, height, dpi, dpi));
+    canvas_.SetHandle(dc_.get());
+}
+
+RasterTarget::~RasterTarget() { canvas_.SetHandle(nullptr); }
+
+HDC RasterTarget::dc() const { return dc_.get(); }
+
+QImage RasterTarget::finish() {
+    canvas_.SetHandle(nullptr);
+    if (painter_) painter_->end();
+    return image_;
+}
+
+PdfTarget::PdfTarget(const QString& path, double paperWidthMM, double paperHeightMM, int dpi, const QString& title)
+    : writer_(std::make_unique<QPdfWriter>(path)) {
+    writer_->setResolution(dpi);
+    writer_->setTitle(title);
+    writer_->setCreator(QStringLiteral("kvprev"));
+    writer_->setPageSize(QPageSize(QSizeF(paperWidthMM, paperHeightMM), QPageSize::Millimeter));
+    writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(writer_.get())) return;
+    painter_->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    caps_ = DeviceCaps::forPixels(writer_->width(), writer_->height(), dpi, dpi);
+    caps_.physicalWidth = caps_.horzRes;
+    caps_.physicalHeight = caps_.vertRes;
+    makeContext();
+}
+
+PdfTarget::~PdfTarget() { finish(); }
+
+void PdfTarget::makeContext() {
+    canvas_.SetHandle(nullptr);
+    dc_ = std::make_unique<PaintDC>(painter_.get(), caps_);
+    canvas_.SetHandle(dc_.get());
+}
+
+HDC PdfTarget::dc() const { return dc_.get(); }
+
+void PdfTarget::newPage() {
+    if (!isValid()) return;
+    writer_->newPage();
+    painter_->resetTransform();
+    makeContext();  // every page starts from a fresh drawing state
+}
+
+bool PdfTarget::finish() {
+    canvas_.SetHandle(nullptr);
+    dc_.reset();
+    if (!painter_ || !painter_->isActive()) return false;
+    return painter_->end();
+}
