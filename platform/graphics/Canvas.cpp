@@ -239,12 +239,8 @@ TCanvas::TCanvas() {
 TCanvas::~TCanvas() { SetHandle(nullptr); }
 
 void TCanvas::SetHandle(HDC dc) {
-    if (dc_ && dc_ != dc) {
-        // Hand the context back with stock objects, so that our handles can go.
-        SelectObject(dc_, GetStockObject(SYSTEM_FONT));
-        SelectObject(dc_, GetStockObject(BLACK_PEN));
-        SelectObject(dc_, GetStockObject(WHITE_BRUSH));
-    }
+    // Our handles may stay selected in the old context: deleting a selected
+    // object frees it when the context lets go of it.
     dc_ = dc;
     fontValid_ = penValid_ = brushValid_ = false;
 }
