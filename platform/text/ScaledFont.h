@@ -32,8 +32,9 @@ struct TextLayout {
     double advance = 0;            // length along the line
     double emboldenOffset = 0;     // > 0: draw every run again shifted by this along x (synthetic bold)
     double underlineY = 0;         // line-space y of the underline's centre
-    double strikeOutY = 0;
-    double lineThickness = 0;
+    double strikeOutY = 0;         // line-space y of the strike-out's centre
+    double lineThickness = 0;      // of the underline
+    double strikeOutThickness = 0;
     bool underline = false;
     bool strikeOut = false;
 };
@@ -54,29 +55,52 @@ public:
     bool isVertical() const;         // face name began with "@"
     double emSize() const;           // em height, logical units
     double xScale() const;           // horizontal scale that lfWidth asks for (1 when lfWidth is 0)
+    bool isSyntheticBold() const { return synthBold_; }      // bold asked for, no bold face installed
+    bool isSyntheticItalic() const { return synthItalic_; }  // italic asked for, no italic face installed
+    const FontFace* face() const { return face_.get(); }     // nullptr when no font could be loaded
 
     // Integer metrics in logical units, as a device context reports them.
     TEXTMETRICW textMetrics() const;
     // Advance of one UTF-16 unit, horizontal scale applied, rounded to an integer.
+    // In a vertical font: the length along the line. A lone surrogate measures
+    // as the missing-glyph box.
     int charWidth(char16_t c) const;
     // Exact advance before rounding (used where sums must not drift).
     double charAdvance(char16_t c) const;
-    // cx: the sum of charWidth over the text; cy: tmHeight.
+    // The same for a whole code point (a surrogate pair is one character).
+    int codePointWidth(char32_t c) const;
+    double codePointAdvance(char32_t c) const;
+    // cx: the sum of the rounded widths of the text's characters (charWidth for
+    // each unit outside surrogate pairs, codePointWidth for each pair); cy: tmHeight.
     SIZE textExtent(QStringView text) const;
     // Pair kerning amounts of the face at this size (logical units), for pairs whose
     // characters are in the Basic Multilingual Plane.
     std::vector<KERNINGPAIR> kerningPairs() const;
 
     // Lays out text. dx, when given, holds one advance per UTF-16 unit (logical
-    // units along the line) and replaces the font's own advances.
+    // units along the line) and replaces the font's own advances; a surrogate
+    // pair advances by the sum of its two entries. Without dx every character
+    // advances by its rounded width, so the line is textExtent(text).cx long.
     TextLayout layout(QStringView text, const int* dx = nullptr) const;
 
 private:
+    struct GlyphChoice {
+        quint32 glyph = 0;
+        bool upright = false;  // stands upright in a vertical line
+    };
+    GlyphChoice chooseGlyph(char32_t c) const;
+    double designAdvance(const GlyphChoice& g) const;
+    void computeMetrics();
+
     LOGFONTW lf_;
     std::shared_ptr<const FontFace> face_;
+    QString requested_;
+    QString family_;
     double em_ = 0;
+    double scale_ = 0;  // logical units per design unit
     double xScale_ = 1;
     bool vertical_ = false;
     bool synthBold_ = false;
     bool synthItalic_ = false;
+    TEXTMETRICW tm_;
 };

@@ -1,0 +1,95 @@
+// Line layout: glyphs and their positions for one line of text, as GDI's
+// text output places them (nominal glyphs, no kerning, no ligatures).
+#include "platform/text/ScaledFont.h"
+
+#include "platform/text/FontFace.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kSyntheticItalicSlant = 0.2126;  // about 12 degrees, as FreeType slants
+constexpr double kSyntheticBoldShift = 1.0 / 24;  // of the em
+constexpr double kFallbackLineThickness = 1.0 / 20;  // of the em, for faces that give none
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+// Line space before the lfWidth scale -> line space: the horizontal scale and,
+// for a synthetic italic, a shear that leans the line about its baseline.
+QTransform LineTransform(double xScale, double slant, double baseline)
+{
+    return QTransform(xScale, 0, -xScale * slant, 1, xScale * slant * baseline, 0);
+}
+
+}  // namespace
+
+TextLayout ScaledFont::layout(QStringView text, const int* dx) const
+{
+    TextLayout out;
+    const FaceMetrics m = face_ ? face_->metrics() : FaceMetrics{};
+    const double ascent = tm_.tmAscent;
+    out.underline = lf_.lfUnderline != 0;
+    out.strikeOut = lf_.lfStrikeOut != 0;
+    const double fallbackThickness = em_ * kFallbackLineThickness;
+    out.lineThickness = m.underlineThickness > 0 ? m.underlineThickness * scale_ : fallbackThickness;
+    out.strikeOutThickness = m.strikeoutSize > 0 ? m.strikeoutSize * scale_ : fallbackThickness;
+    // The tables give the top edge of each stroke; the layout gives its centre.
+    out.underlineY = ascent - m.underlinePosition * scale_ + out.lineThickness / 2;
+    out.strikeOutY = ascent - m.strikeoutPosition * scale_ + out.strikeOutThickness / 2;
+    out.emboldenOffset = synthBold_ ? em_ * kSyntheticBoldShift : 0;
+    if (!face_ || text.isEmpty())
+        return out;
+
+    const QTransform line = LineTransform(xScale_, synthItalic_ ? kSyntheticItalicSlant : 0, ascent);
+    const QRawFont raw = face_->rawFont(em_);
+    PlacedGlyphs flat{raw, {}, {}, line};
+    // Upright glyphs of a vertical line are turned a quarter counter-clockwise,
+    // so that they stand upright once the caller turns the line to run downward.
+    PlacedGlyphs upright{raw, {}, {}, QTransform().rotate(-90) * line};
+    flat.glyphs.reserve(text.size());
+    flat.positions.reserve(text.size());
+    if (vertical_) {
+        upright.glyphs.reserve(text.size());
+        upright.positions.reserve(text.size());
+    }
+    // Across a vertical line, upright glyphs are centred in the cell.
+    const double cellCentre = tm_.tmHeight / 2.0;
+
+    double pen = 0;  // along the line, logical units
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t unit = text[i].unicode();
+        qsizetype units = 1;
+        GlyphChoice g;  // a lone surrogate is no character: the missing-glyph box
+        if (IsHighSurrogate(unit) && i + 1 < n && IsLowSurrogate(text[i + 1].unicode())) {
+            g = chooseGlyph(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            units = 2;
+        } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
+            g = chooseGlyph(unit);
+        }
+        const double advance = dx ? double(dx[i]) + (units == 2 ? dx[i + 1] : 0)
+                                  : std::lround(designAdvance(g) * scale_ * xScale_);
+        const double along = pen / xScale_;  // run space has the lfWidth scale still to come
+        if (g.upright) {
+            int originX = 0;
+            int originY = 0;
+            face_->verticalOrigin(g.glyph, &originX, &originY);
+            // Run (a, b) lands on line (b, -a): the glyph's top centre (its
+            // vertical origin) sits on the pen position at the cell's centre.
+            upright.glyphs.push_back(g.glyph);
+            upright.positions.push_back(QPointF(-(cellCentre + originX * scale_), along + originY * scale_));
+        } else {
+            flat.glyphs.push_back(g.glyph);
+            flat.positions.push_back(QPointF(along, ascent));
+        }
+        pen += advance;
+        i += units - 1;
+    }
+    out.advance = pen;
+    if (!flat.glyphs.isEmpty())
+        out.runs.push_back(std::move(flat));
+    if (!upright.glyphs.isEmpty())
+        out.runs.push_back(std::move(upright));
+    return out;
+}

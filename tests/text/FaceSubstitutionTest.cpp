@@ -1,0 +1,70 @@
+#include "platform/text/FaceSubstitution.h"
+#include "platform/text/ScaledFont.h"
+#include "tests/text/TextTestFonts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SubstitutionCase {
+    const char16_t* requested;
+    const char16_t* family;
+};
+
+class FaceSubstitution : public testing::TestWithParam<SubstitutionCase> {};
+
+TEST_P(FaceSubstitution, MapsRequestedNameToInstalledFamily)
+{
+    const SubstitutionCase c = GetParam();
+    EXPECT_EQ(SubstituteFaceName(QString::fromUtf16(c.requested)), QString::fromUtf16(c.family));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FaceSubstitution,
+    testing::Values(
+        // Windows faces, in full-width and Latin spelling, any case.
+        SubstitutionCase{u"ＭＳ Ｐゴシック", u"IPAPGothic"}, SubstitutionCase{u"MS PGothic", u"IPAPGothic"},
+        SubstitutionCase{u"ＭＳ ゴシック", u"IPAGothic"}, SubstitutionCase{u"MS Gothic", u"IPAGothic"},
+        SubstitutionCase{u"ms gothic", u"IPAGothic"}, SubstitutionCase{u"ＭＳ Ｐ明朝", u"IPAPMincho"},
+        SubstitutionCase{u"MS PMincho", u"IPAPMincho"}, SubstitutionCase{u"ＭＳ 明朝", u"IPAMincho"},
+        SubstitutionCase{u"MS Mincho", u"IPAMincho"},
+        // Installed families are used as they are, also under their local names.
+        SubstitutionCase{u"IPAGothic", u"IPAGothic"}, SubstitutionCase{u"DejaVu Sans", u"DejaVu Sans"},
+        SubstitutionCase{u"dejavu sans", u"DejaVu Sans"}, SubstitutionCase{u"IPAゴシック", u"IPAゴシック"},
+        // Empty or unknown: the default Japanese face, never fontconfig's guess.
+        SubstitutionCase{u"", u"IPAPGothic"}, SubstitutionCase{u"No Such Face Anywhere", u"IPAPGothic"},
+        SubstitutionCase{u"ＭＳ ＵＩ Gothic", u"IPAPGothic"}));
+
+TEST(FaceSubstitutionDefault, IsIpaPGothic) { EXPECT_EQ(DefaultFaceFamily(), QStringLiteral("IPAPGothic")); }
+
+TEST(ScaledFontFace, VerticalPrefixIsStrippedBeforeSubstitution)
+{
+    const ScaledFont font(MakeLogFont(QStringLiteral("@ＭＳ 明朝"), -37));
+    EXPECT_TRUE(font.isVertical());
+    EXPECT_EQ(font.requestedFace(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(font.resolvedFamily(), QStringLiteral("IPAMincho"));
+    ASSERT_NE(font.face(), nullptr);
+}
+
+TEST(ScaledFontFace, FaceNameWithoutTerminatorIsCutAt31Characters)
+{
+    LOGFONTW lf = MakeLogFont(QString(), -37);
+    for (WCHAR& c : lf.lfFaceName)
+        c = u'X';
+    const ScaledFont font(lf);
+    EXPECT_EQ(font.requestedFace(), QString(31, u'X'));
+    EXPECT_EQ(font.resolvedFamily(), DefaultFaceFamily());
+}
+
+TEST(ScaledFontCache, EqualRecordsShareOneFont)
+{
+    LOGFONTW a = MakeLogFont(QStringLiteral("MS Gothic"), -37);
+    LOGFONTW b = a;
+    b.lfFaceName[20] = u'Z';  // beyond the terminator: not part of the name
+    EXPECT_EQ(ScaledFont::get(a), ScaledFont::get(b));
+    LOGFONTW c = a;
+    c.lfHeight = -38;
+    EXPECT_NE(ScaledFont::get(a), ScaledFont::get(c));
+}
+
+}  // namespace

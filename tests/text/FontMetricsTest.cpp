@@ -1,0 +1,160 @@
+#include "platform/text/ScaledFont.h"
+#include "tests/text/TextTestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+struct MetricsCase {
+    LONG lfHeight;
+    LONG height, ascent, descent, internalLeading, aveCharWidth;
+};
+
+class IpaGothicMetrics : public testing::TestWithParam<MetricsCase> {};
+
+// IPAGothic: 2048 units per em, usWinAscent 1802, usWinDescent 401,
+// xAvgCharWidth 1024. At em 37: ascent 32.56, descent 7.24, average 18.5.
+TEST_P(IpaGothicMetrics, ReportsGdiTextMetrics)
+{
+    const MetricsCase c = GetParam();
+    const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), c.lfHeight));
+    const TEXTMETRICW tm = font.textMetrics();
+    EXPECT_EQ(tm.tmHeight, c.height);
+    EXPECT_EQ(tm.tmAscent, c.ascent);
+    EXPECT_EQ(tm.tmDescent, c.descent);
+    EXPECT_EQ(tm.tmInternalLeading, c.internalLeading);
+    EXPECT_EQ(tm.tmAveCharWidth, c.aveCharWidth);
+    EXPECT_EQ(tm.tmExternalLeading, 0);
+    EXPECT_EQ(tm.tmOverhang, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IpaGothicMetrics,
+                         testing::Values(MetricsCase{-37, 40, 33, 7, 3, 19},        // 10.5 pt in page units
+                                         MetricsCase{-4096, 4406, 3604, 802, 310, 2048},  // the fitter's reference
+                                         MetricsCase{40, 40, 33, 7, 3, 19},          // cell height 40: em 37.18
+                                         MetricsCase{-12, 13, 11, 2, 1, 6}));
+
+TEST(FontSize, PositiveHeightIsTheCellHeight)
+{
+    const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), 2203));  // = winAscent + winDescent
+    EXPECT_DOUBLE_EQ(font.emSize(), 2048);
+    EXPECT_EQ(font.textMetrics().tmHeight, 2203);
+}
+
+TEST(FontSize, ZeroHeightTakesTheDefaultEm)
+{
+    const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), 0));
+    EXPECT_DOUBLE_EQ(font.emSize(), 12);
+}
+
+TEST(FontSize, ExtremeRecordsGiveFiniteMetrics)
+{
+    for (LONG height : {LONG(INT_MIN), LONG(INT_MAX)}) {
+        const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), height, INT_MIN));
+        EXPECT_TRUE(std::isfinite(font.emSize()));
+        EXPECT_TRUE(std::isfinite(font.xScale()));
+        EXPECT_GT(font.textMetrics().tmHeight, 0);
+    }
+}
+
+struct WidthCase {
+    const char* file;
+    const char* face;
+    char16_t c;
+};
+
+class CharWidthAtEm4096 : public testing::TestWithParam<WidthCase> {};
+
+// At em 4096 a 2048-unit face measures exactly twice its design advances: the
+// value Qt's own reading of the file gives at 4096 pixels.
+TEST_P(CharWidthAtEm4096, IsTwiceTheDesignAdvance)
+{
+    const WidthCase c = GetParam();
+    const ScaledFont font(MakeLogFont(QString::fromLatin1(c.face), -4096));
+    const QRawFont oracle = OracleRawFont(c.file, 4096);
+    const QString text(QChar(c.c));
+    const QVector<QPointF> advances = oracle.advancesForGlyphIndexes(oracle.glyphIndexesForString(text));
+    ASSERT_EQ(advances.size(), 1);
+    EXPECT_EQ(font.charWidth(c.c), advances[0].x());
+    EXPECT_DOUBLE_EQ(font.charAdvance(c.c), advances[0].x());
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, CharWidthAtEm4096,
+                         testing::Values(WidthCase{kIpaGothicFile, "IPAGothic", u'A'},
+                                         WidthCase{kIpaGothicFile, "IPAGothic", u'あ'},
+                                         WidthCase{kIpaGothicFile, "IPAGothic", u' '},
+                                         WidthCase{kIpaPGothicFile, "IPAPGothic", u'A'},
+                                         WidthCase{kIpaPGothicFile, "IPAPGothic", u'i'},
+                                         WidthCase{kIpaPGothicFile, "IPAPGothic", u'あ'},
+                                         WidthCase{kDejaVuSansFile, "DejaVu Sans", u'W'}));
+
+TEST(CharWidth, RoundsTheExactAdvanceHalfAwayFromZero)
+{
+    const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), -37));
+    EXPECT_DOUBLE_EQ(font.charAdvance(u'A'), 18.5);
+    EXPECT_EQ(font.charWidth(u'A'), 19);
+    EXPECT_EQ(font.charWidth(u'あ'), 37);
+    EXPECT_EQ(font.textExtent(u"Aあ"), (SIZE{56, 40}));
+}
+
+TEST(CharWidth, NarrowedFontScalesAdvancesButNotHeight)
+{
+    const ScaledFont normal(MakeLogFont(QStringLiteral("IPAGothic"), -37));
+    const ScaledFont narrow(MakeLogFont(QStringLiteral("IPAGothic"), -37, 10));  // average 18.5 -> 10
+    EXPECT_DOUBLE_EQ(narrow.xScale(), 10 / 18.5);
+    EXPECT_DOUBLE_EQ(narrow.charAdvance(u'あ'), 20);
+    EXPECT_EQ(narrow.textMetrics().tmAveCharWidth, 10);
+    EXPECT_EQ(narrow.textMetrics().tmHeight, normal.textMetrics().tmHeight);
+    EXPECT_EQ(narrow.textMetrics().tmAscent, normal.textMetrics().tmAscent);
+    EXPECT_DOUBLE_EQ(narrow.emSize(), normal.emSize());
+}
+
+struct StyleCase {
+    const char* face;
+    LONG weight;
+    bool italic;
+    bool synthBold, synthItalic;
+    LONG tmWeight;
+};
+
+class FontStyle : public testing::TestWithParam<StyleCase> {};
+
+// A real bold or italic face is used when installed; otherwise the style is
+// synthesised. The metrics report the style either way.
+TEST_P(FontStyle, UsesRealFacesOrSynthesises)
+{
+    const StyleCase c = GetParam();
+    const ScaledFont font(MakeLogFont(QString::fromLatin1(c.face), -37, 0, c.weight, c.italic));
+    const TEXTMETRICW tm = font.textMetrics();
+    EXPECT_EQ(font.isSyntheticBold(), c.synthBold);
+    EXPECT_EQ(font.isSyntheticItalic(), c.synthItalic);
+    EXPECT_EQ(tm.tmWeight, c.tmWeight);
+    EXPECT_EQ(tm.tmItalic != 0, c.italic);
+
+    const TextLayout layout = font.layout(u"Ab");
+    ASSERT_EQ(layout.runs.size(), 1u);
+    EXPECT_EQ(layout.emboldenOffset > 0, c.synthBold);
+    EXPECT_EQ(layout.runs[0].toLine.m21() != 0, c.synthItalic);  // the shear of a slanted line
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FontStyle,
+                         testing::Values(StyleCase{"IPAGothic", FW_NORMAL, false, false, false, 400},
+                                         StyleCase{"IPAGothic", FW_BOLD, false, true, false, 700},
+                                         StyleCase{"IPAGothic", FW_NORMAL, true, false, true, 400},
+                                         StyleCase{"IPAGothic", FW_BOLD, true, true, true, 700},
+                                         StyleCase{"DejaVu Sans", FW_BOLD, false, false, false, 700},
+                                         StyleCase{"DejaVu Sans", FW_NORMAL, true, false, false, 400},
+                                         StyleCase{"DejaVu Sans", FW_BOLD, true, false, false, 700}));
+
+TEST(FontStyle, RealBoldFaceHasItsOwnWidths)
+{
+    const ScaledFont regular(MakeLogFont(QStringLiteral("DejaVu Sans"), -2048));
+    const ScaledFont bold(MakeLogFont(QStringLiteral("DejaVu Sans"), -2048, 0, FW_BOLD));
+    EXPECT_EQ(regular.textMetrics().tmAveCharWidth, 1038);  // OS/2 xAvgCharWidth of each file
+    EXPECT_EQ(bold.textMetrics().tmAveCharWidth, 1173);
+}
+
+}  // namespace
