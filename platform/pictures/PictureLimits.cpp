@@ -1,0 +1,27 @@
+#include "platform/pictures/PictureLimits.h"
+
+#include "platform/pictures/PictureError.h"
+
+#include <atomic>
+#include <string>
+
+namespace {
+std::atomic<std::size_t> memoryLimit{kDefaultPictureMemoryLimit};
+}
+
+std::size_t PictureMemoryLimit() { return memoryLimit.load(std::memory_order_relaxed); }
+
+void SetPictureMemoryLimit(std::size_t bytes) { memoryLimit.store(bytes, std::memory_order_relaxed); }
+
+void CheckPictureSize(std::int64_t width, std::int64_t height, int bitsPerPixel, const char* what)
+{
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height <= 0)
+        throw EInvalidGraphic(std::string(what) + " picture has an invalid size (" + size + ")");
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        throw EInvalidGraphic(std::string(what) + " picture is too large (" + size + ")");
+    // Rows are padded to 32 bits as in a device-independent bitmap.
+    const std::int64_t stride = (width * bitsPerPixel + 31) / 32 * 4;
+    if (std::uint64_t(stride) * std::uint64_t(height) > PictureMemoryLimit())
+        throw EInvalidGraphic(std::string(what) + " picture is too large (" + size + ")");
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the picture tests: fixture paths and bytes, scratch files,
+// and the pixel comparison against a reference render.
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+QString FixturePath(const QString& name);
+std::vector<std::uint8_t> FixtureBytes(const QString& name);
+void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes);
+
+// The largest difference of any premultiplied channel between the two images,
+// or -1 when their sizes differ. Fully transparent pixels compare equal
+// whatever colour they carry.
+int MaxChannelDifference(const QImage& a, const QImage& b);
+
+// Little-endian writers for hand-made headers.
+void PutU16(std::vector<std::uint8_t>& out, unsigned v);
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v);
+void SetU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v);
+void SetU16BE(std::vector<std::uint8_t>& out, std::size_t at, unsigned v);
+void SetU32BE(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v);
