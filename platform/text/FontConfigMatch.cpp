@@ -42,7 +42,8 @@ bool IsOutlineSfnt(FcPattern* font)
     return f == QLatin1String("TrueType") || f == QLatin1String("CFF");
 }
 
-std::optional<FontFileMatch> QueryFontconfig(const QString& family, bool bold, bool italic)
+// exactFamily false: any family will do (the file's first family name is reported).
+std::optional<FontFileMatch> QueryFontconfig(const QString& family, bool bold, bool italic, bool exactFamily)
 {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern)
@@ -64,7 +65,10 @@ std::optional<FontFileMatch> QueryFontconfig(const QString& family, bool bold, b
     // Sorted best first: the first file of the family that we can read wins.
     for (int i = 0; i < sorted->nfont; ++i) {
         FcPattern* font = sorted->fonts[i];
-        const std::optional<QString> own = OwnFamilyName(font, family);
+        std::optional<QString> own = OwnFamilyName(font, family);
+        FcChar8* first = nullptr;
+        if (!own && !exactFamily && FcPatternGetString(font, FC_FAMILY, 0, &first) == FcResultMatch)
+            own = StringOf(first);
         if (!own || !IsOutlineSfnt(font))
             continue;
         FcChar8* file = nullptr;
@@ -85,20 +89,31 @@ std::optional<FontFileMatch> QueryFontconfig(const QString& family, bool bold, b
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<FontFileMatch> MatchFontFile(const QString& family, bool bold, bool italic)
+std::optional<FontFileMatch> CachedQuery(const QString& family, bool bold, bool italic, bool exactFamily)
 {
     // Sorting the installed fonts takes milliseconds; every page asks again.
     static QMutex mutex;
     static QHash<QString, std::optional<FontFileMatch>> cache;
     const QString key = family.toCaseFolded() + QChar(u'\n') + QChar(bold ? u'b' : u'-') +
-                        QChar(italic ? u'i' : u'-');
+                        QChar(italic ? u'i' : u'-') + QChar(exactFamily ? u'=' : u'~');
     QMutexLocker lock(&mutex);
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
-    std::optional<FontFileMatch> match = family.isEmpty() ? std::nullopt : QueryFontconfig(family, bold, italic);
+    std::optional<FontFileMatch> match =
+        family.isEmpty() ? std::nullopt : QueryFontconfig(family, bold, italic, exactFamily);
     cache.insert(key, match);
     return match;
+}
+
+}  // namespace
+
+std::optional<FontFileMatch> MatchFontFile(const QString& family, bool bold, bool italic)
+{
+    return CachedQuery(family, bold, italic, true);
+}
+
+std::optional<FontFileMatch> MatchFallbackFontFile(bool bold, bool italic)
+{
+    return CachedQuery(QStringLiteral("sans-serif"), bold, italic, false);
 }

@@ -17,3 +17,7 @@ struct FontFileMatch {
 // The best file of `family` for the style, or nothing when the family is not
 // installed as an outline (TrueType/OpenType) font.
 std::optional<FontFileMatch> MatchFontFile(const QString& family, bool bold, bool italic);
+
+// Last resort when not even the default face is installed: fontconfig's best
+// outline font for sans-serif text, whatever its family.
+std::optional<FontFileMatch> MatchFallbackFontFile(bool bold, bool italic);

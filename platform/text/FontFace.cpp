@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 
@@ -76,7 +77,9 @@ bool FontFace::load(const FontFileMatch& match)
     hb_font_set_scale(hbFont_, upem, upem);  // HarfBuzz positions in design units
 
     bmpGlyphs_.assign(0x10000, 0);
-    for (hb_codepoint_t c = 0; c < 0x10000; ++c) {
+    HbSet mapped(hb_set_create());
+    hb_face_collect_unicodes(hbFace_, mapped.get());
+    for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(mapped.get(), &c) && c < 0x10000;) {
         hb_codepoint_t glyph = 0;
         if (hb_font_get_nominal_glyph(hbFont_, c, &glyph))
             bmpGlyphs_[c] = ClampToU16(static_cast<long>(glyph));
@@ -260,6 +263,9 @@ QRawFont FontFace::rawFont(double pixelSize) const
 
 QRawFont FontFace::loadRawFont(double pixelSize) const
 {
+    // Qt's fonts exist only in a GUI application; measuring works without one.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QRawFont();
     // Through Qt's font database, so that the engine knows its file: the PDF
     // writer embeds only such fonts (with their text) and draws others as outlines.
     QFont request(match_.family);

@@ -82,16 +82,21 @@ ScaledFont::ScaledFont(const LOGFONTW& lf) : lf_(Normalized(lf))
     const bool bold = lf_.lfWeight >= kBoldWeight;
     const bool italic = lf_.lfItalic != 0;
 
-    family_ = SubstituteFaceName(requested_);
-    std::optional<FontFileMatch> file = MatchFontFile(family_, bold, italic);
-    if (!file) {
-        family_ = DefaultFaceFamily();
-        file = MatchFontFile(family_, bold, italic);
-    }
-    if (file) {
-        face_ = FontFace::open(*file);
-        synthBold_ = bold && !file->bold;
-        synthItalic_ = italic && !file->italic;
+    // The substitute, else the default face, else anything fontconfig offers:
+    // text should always measure and draw.
+    const QString substitute = SubstituteFaceName(requested_);
+    const std::optional<FontFileMatch> candidates[] = {
+        MatchFontFile(substitute, bold, italic),
+        substitute == DefaultFaceFamily() ? std::nullopt : MatchFontFile(DefaultFaceFamily(), bold, italic),
+        MatchFallbackFontFile(bold, italic),
+    };
+    for (const std::optional<FontFileMatch>& file : candidates) {
+        if (file && (face_ = FontFace::open(*file))) {
+            family_ = file->family;
+            synthBold_ = bold && !file->bold;
+            synthItalic_ = italic && !file->italic;
+            break;
+        }
     }
     computeMetrics();
 }

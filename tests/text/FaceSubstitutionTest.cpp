@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct SubstitutionCase {
     const char16_t* requested;
     const char16_t* family;
 };
+
+void PrintTo(const SubstitutionCase& c, std::ostream* os) { *os << QString::fromUtf16(c.requested).toStdString(); }
 
 class FaceSubstitution : public testing::TestWithParam<SubstitutionCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -12,6 +13,8 @@ struct MetricsCase {
     LONG lfHeight;
     LONG height, ascent, descent, internalLeading, aveCharWidth;
 };
+
+void PrintTo(const MetricsCase& c, std::ostream* os) { *os << "lfHeight " << c.lfHeight; }
 
 class IpaGothicMetrics : public testing::TestWithParam<MetricsCase> {};
 
@@ -66,6 +69,8 @@ struct WidthCase {
     char16_t c;
 };
 
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.face << " U+" << std::hex << int(c.c); }
+
 class CharWidthAtEm4096 : public testing::TestWithParam<WidthCase> {};
 
 // At em 4096 a 2048-unit face measures exactly twice its design advances: the
@@ -119,6 +124,8 @@ struct StyleCase {
     bool synthBold, synthItalic;
     LONG tmWeight;
 };
+
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.face << " weight " << c.weight << (c.italic ? " italic" : ""); }
 
 class FontStyle : public testing::TestWithParam<StyleCase> {};
 
