@@ -1,0 +1,29 @@
+#pragma once
+// The body shared by the picture-reader fuzz targets: decode the input with
+// one reader and draw it into an image, accepting only EInvalidGraphic as a
+// refusal. Anything else (a crash, a sanitizer report, another exception, a
+// leak) is a finding.
+#include "platform/pictures/Dib.h"
+#include "platform/pictures/PictureError.h"
+#include "platform/pictures/PictureLimits.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+template <class Decode>
+int FuzzPictureReader(const std::uint8_t* data, std::size_t size, Decode decode)
+{
+    // A low limit keeps a mutated header from making each run allocate the
+    // full default; the checks are the same.
+    static const bool limited = (SetPictureMemoryLimit(std::size_t(16) << 20), true);
+    (void)limited;
+    try {
+        const TDib dib = decode(std::span<const std::uint8_t>(data, size));
+        const QImage image = dib.ToImage();
+        if (image.width() != dib.Width() || image.height() != dib.Height())
+            __builtin_trap();
+    } catch (const EInvalidGraphic&) {
+    }
+    return 0;
+}
