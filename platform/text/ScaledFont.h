@@ -18,10 +18,12 @@ class FontFace;
 
 // Glyphs of one face drawn with one transform.
 struct PlacedGlyphs {
-    QRawFont font;               // pixel size = em height in logical units
+    QRawFont font;               // pixel size = em height in logical units (invalid without a QGuiApplication)
     QVector<quint32> glyphs;
     QVector<QPointF> positions;  // baseline origins in run space
-    QTransform toLine;           // run space -> line space (scale for lfWidth, turn for vertical writing)
+    // run space -> line space: the lfWidth scale, the shear of a synthetic
+    // italic, and for upright glyphs of a vertical line a quarter turn.
+    QTransform toLine;
 };
 
 // A laid-out line of text. Line space: the origin is the top-left corner of the
@@ -30,7 +32,7 @@ struct PlacedGlyphs {
 struct TextLayout {
     std::vector<PlacedGlyphs> runs;
     double advance = 0;            // length along the line
-    double emboldenOffset = 0;     // > 0: draw every run again shifted by this along x (synthetic bold)
+    double emboldenOffset = 0;     // > 0: draw every run again shifted by this along run-space x (synthetic bold)
     double underlineY = 0;         // line-space y of the underline's centre
     double strikeOutY = 0;         // line-space y of the strike-out's centre
     double lineThickness = 0;      // of the underline

@@ -150,6 +150,22 @@ TEST(VerticalLayout, UprightGlyphFillsItsCellAlongTheLineCentredAcross)
     }
 }
 
+TEST(VerticalLayout, NarrowingShortensCharactersAlongTheLineOnly)
+{
+    // lfWidth half the average width: upright glyphs get half as tall on the
+    // page (along the line) and keep their width across it.
+    const ScaledFont font(MakeLogFont(QStringLiteral("@IPAGothic"), -2048, 512));
+    EXPECT_EQ(font.charWidth(u'あ'), 1024);
+    const TextLayout layout = font.layout(u"あ");
+    ASSERT_EQ(layout.runs.size(), 1u);
+    const PlacedGlyphs& run = layout.runs[0];
+    const QRectF onLine = run.toLine.mapRect(QRectF(run.positions[0] + QPointF(0, -1802), QSizeF(2048, 2048)));
+    EXPECT_DOUBLE_EQ(onLine.left(), 0);
+    EXPECT_DOUBLE_EQ(onLine.width(), 1024);
+    EXPECT_DOUBLE_EQ(onLine.height(), 2048);
+    EXPECT_EQ(layout.advance, 1024);
+}
+
 TEST(VerticalLayout, LatinLettersLieTurnedWithTheLine)
 {
     const ScaledFont font = VerticalIpaGothic();
