@@ -13,6 +13,7 @@
 #include <variant>
 
 class MetafileData;
+struct QtPaintItem;  // QPainter drawing kept as Qt values (QtPaintItem.h)
 
 // Variable-length arguments. While a call runs, data points at the caller's
 // values; inside a stored picture, data is null and offset indexes the
@@ -109,6 +110,8 @@ struct OpStretchDIBits {
     DWORD rop;
 };
 struct OpPlayMetafile { Ref<MetafileData> picture; RECT rect; };
+// Drawing made through QPainter on a recording paint device (charts, any Qt drawing).
+struct OpQtPaint { Ref<QtPaintItem> item; };
 
 #define KV_DRAW_OPS(X)                                                                                   \
     X(SetMapMode) X(SetWindowOrg) X(SetWindowExt) X(SetViewportOrg) X(SetViewportExt)                     \
@@ -116,7 +119,8 @@ struct OpPlayMetafile { Ref<MetafileData> picture; RECT rect; };
     X(SelectPen) X(SelectBrush) X(SelectFont) X(SetBkMode) X(SetBkColor) X(SetTextColor) X(SetTextAlign)  \
     X(SetPolyFillMode) X(BeginPath) X(EndPath) X(CloseFigure) X(FillPath) X(StrokePath)                   \
     X(StrokeAndFillPath) X(MoveTo) X(LineTo) X(Polyline) X(Polygon) X(PolyBezier) X(PolyBezierTo)         \
-    X(Rectangle) X(Ellipse) X(Arc) X(FillRect) X(FrameRect) X(ExtTextOut) X(StretchDIBits) X(PlayMetafile)
+    X(Rectangle) X(Ellipse) X(Arc) X(FillRect) X(FrameRect) X(ExtTextOut) X(StretchDIBits) X(PlayMetafile) \
+    X(QtPaint)
 
 #define KV_OP_TYPE(name) Op##name,
 using DrawOp = std::variant<KV_DRAW_OPS(KV_OP_TYPE) std::monostate>;

@@ -49,6 +49,11 @@ void MetafileData::append(const DrawOp& op) {
                        pictures_.push_back(o.picture.data->shared_from_this());
                        o.picture = Ref<MetafileData>{nullptr, std::uint32_t(pictures_.size() - 1)};
                    },
+                   [&](OpQtPaint& o) {
+                       if (!o.item.data) return;
+                       qtItems_.push_back(*o.item.data);
+                       o.item = Ref<QtPaintItem>{nullptr, std::uint32_t(qtItems_.size() - 1)};
+                   },
                    [](auto&) {},
                },
                stored);
@@ -75,6 +80,9 @@ DrawOp MetafileData::resolve(const DrawOp& stored) const {
                    [&](OpPlayMetafile& o) {
                        o.picture.data = o.picture.index < pictures_.size() ? pictures_[o.picture.index].get() : nullptr;
                    },
+                   [&](OpQtPaint& o) {
+                       o.item.data = o.item.index < qtItems_.size() ? &qtItems_[o.item.index] : nullptr;
+                   },
                    [](auto&) {},
                },
                op);
@@ -89,6 +97,7 @@ void MetafileData::shrink() {
     fonts_.shrink_to_fit();
     images_.shrink_to_fit();
     pictures_.shrink_to_fit();
+    qtItems_.shrink_to_fit();
 }
 
 std::size_t MetafileData::byteSize() const {
@@ -96,6 +105,9 @@ std::size_t MetafileData::byteSize() const {
                         chars_.capacity() * sizeof(char16_t) + ints_.capacity() * sizeof(int) +
                         fonts_.capacity() * sizeof(LOGFONTW) + pictures_.capacity() * sizeof(pictures_[0]);
     for (const QImage& image : images_) bytes += sizeof(QImage) + std::size_t(image.sizeInBytes());
+    for (const QtPaintItem& item : qtItems_)
+        bytes += sizeof(QtPaintItem) + std::size_t(item.path.elementCount()) * 24 + std::size_t(item.text.size()) * 2 +
+                 std::size_t(item.image.sizeInBytes());
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 // pictures) kept in pools so that one operation is a small fixed-size value.
 // Storage only: recording is MetafileDC, playback is DeviceContext::playPicture.
 #include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/QtPaintItem.h"
 
 #include <memory>
 #include <vector>
@@ -45,6 +46,7 @@ private:
     std::vector<LOGFONTW> fonts_;
     std::vector<QImage> images_;
     std::vector<std::shared_ptr<const MetafileData>> pictures_;
+    std::vector<QtPaintItem> qtItems_;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
 };

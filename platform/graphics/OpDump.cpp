@@ -1,6 +1,7 @@
 #include "platform/graphics/OpDump.h"
 
 #include "platform/graphics/MetafileData.h"
+#include "platform/graphics/QtPaintItem.h"
 
 namespace {
 
@@ -89,6 +90,18 @@ QString DescribeOp(const DrawOp& op) {
                     .arg(o.image.data ? o.image.data->width() : 0).arg(o.image.data ? o.image.data->height() : 0);
             },
             [](const OpPlayMetafile& o) { return rc(o.rect) + QStringLiteral(" records=%1").arg(o.picture.data ? o.picture.data->size() : 0); },
+            [](const OpQtPaint& o) {
+                if (!o.item.data) return QStringLiteral("?");
+                const QtPaintItem& i = *o.item.data;
+                const QRectF b = i.transform.mapRect(i.kind == QtPaintItem::Kind::Path ? i.path.boundingRect()
+                                                     : i.kind == QtPaintItem::Kind::Image ? i.target
+                                                                                          : QRectF(i.position, QSizeF()));
+                const char* kind = i.kind == QtPaintItem::Kind::Path ? "path" : i.kind == QtPaintItem::Kind::Text ? "text" : "image";
+                QString s = QStringLiteral("%1 at %2,%3 size %4x%5").arg(QLatin1String(kind)).arg(b.x(), 0, 'f', 1).arg(b.y(), 0, 'f', 1)
+                                .arg(b.width(), 0, 'f', 1).arg(b.height(), 0, 'f', 1);
+                if (i.kind == QtPaintItem::Kind::Text) s += QStringLiteral(" '%1'").arg(i.text);
+                return s;
+            },
             [](std::monostate) { return QString(); },
         },
         op);

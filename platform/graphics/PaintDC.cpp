@@ -1,6 +1,7 @@
 #include "platform/graphics/PaintDC.h"
 
 #include "platform/graphics/MetafileData.h"
+#include "platform/graphics/QtPaintItem.h"
 #include "platform/text/ScaledFont.h"
 
 #include <QGlyphRun>
@@ -183,6 +184,9 @@ void PaintDC::output(const DrawOp& op) {
             [&](const OpPlayMetafile& o) {
                 if (o.picture.data) playPicture(*o.picture.data, o.rect);
             },
+            [&](const OpQtPaint& o) {
+                if (o.item.data) drawQtItem(*o.item.data);
+            },
             [&](const OpFillPath&) { strokePath(true, false); },
             [&](const OpStrokePath&) { strokePath(false, true); },
             [&](const OpStrokeAndFillPath&) { strokePath(true, true); },
@@ -290,4 +294,35 @@ void PaintDC::drawImage(const OpStretchDIBits& o) {
         painter_->setTransform(mirror * painter_->transform());
     }
     painter_->drawImage(target.normalized(), *o.image.data, source.normalized());
+}
+
+void PaintDC::drawQtItem(const QtPaintItem& item) {
+    applyClip();
+    const QTransform toDevice = deviceTransform() * base_;
+    if (item.clip) {
+        painter_->setTransform(toDevice);
+        painter_->setClipPath(*item.clip, Qt::IntersectClip);
+    }
+    painter_->setTransform(item.transform * toDevice);
+    painter_->setOpacity(item.opacity);
+    painter_->setRenderHint(QPainter::Antialiasing, item.antialiased);
+    painter_->setPen(item.pen);
+    painter_->setBrush(item.brush);
+    switch (item.kind) {
+        case QtPaintItem::Kind::Path: painter_->drawPath(item.path); break;
+        case QtPaintItem::Kind::Text:
+            if (item.font.pointSizeF() > 0 && painter_->device()) {
+                // Point sizes follow the device; keep the size the recording had.
+                QFont font = item.font;
+                font.setPointSizeF(item.font.pointSizeF() * item.fontDpi / painter_->device()->logicalDpiY());
+                painter_->setFont(font);
+            } else {
+                painter_->setFont(item.font);
+            }
+            painter_->drawText(item.position, item.text);
+            break;
+        case QtPaintItem::Kind::Image: painter_->drawImage(item.target, item.image, item.source); break;
+    }
+    painter_->setOpacity(1);
+    painter_->setRenderHint(QPainter::Antialiasing, true);
 }

@@ -6,6 +6,7 @@
 
 class QPainter;
 struct TextLayout;
+struct QtPaintItem;
 
 class PaintDC final : public DeviceContext {
 public:
@@ -23,6 +24,7 @@ private:
     void drawImage(const OpStretchDIBits& op);
     void fillWith(const LOGBRUSH& brush, const QRectF& rect);
     void strokePath(bool fill, bool stroke);
+    void drawQtItem(const QtPaintItem& item);
 
     QPainter* painter_;
     QTransform base_;  // the painter's transform when the context was made
