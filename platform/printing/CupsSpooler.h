@@ -1,0 +1,30 @@
+#pragma once
+// CUPS destinations through libcups: the queues of the server libcups talks to
+// (CUPS_SERVER, or the local scheduler), their capabilities, and job
+// submission of the finished PDF. Every libcups result is checked; a failed
+// job is cancelled on the server and reported, never left half-open.
+#include "platform/printing/CupsMapping.h"
+#include "platform/printing/SpoolerBackend.h"
+
+#include <map>
+
+class CupsSpooler : public SpoolerBackend {
+public:
+    std::vector<SpoolerPrinterEntry> enumerate() override;
+    std::optional<PrinterDescription> describe(const QString& name) override;
+    QString defaultPrinter() override;
+    SpoolResult submit(SpoolJob job) override;
+
+    // Forget capabilities read earlier (a queue was changed).
+    void refresh() { described_.clear(); }
+    // Why the last enumeration or description found nothing ("" when it worked).
+    const QString& lastError() const { return lastError_; }
+
+    // One capability read from the server; std::nullopt and lastError() when
+    // the destination is unknown or unreachable.
+    std::optional<CupsCapabilities> readCapabilities(const std::string& destName);
+
+private:
+    std::map<QString, PrinterDescription> described_;
+    QString lastError_;
+};

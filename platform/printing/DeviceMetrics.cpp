@@ -1,0 +1,69 @@
+#include "platform/printing/DeviceMetrics.h"
+
+#include "platform/printing/PrinterDriver.h"
+
+#include <algorithm>
+
+int DeviceMetrics::capability(int index) const
+{
+    switch (index) {
+    case HORZSIZE:
+        return horzSizeMm;
+    case VERTSIZE:
+        return vertSizeMm;
+    case HORZRES:
+        return horzRes;
+    case VERTRES:
+        return vertRes;
+    case BITSPIXEL:
+        return bitsPixel;
+    case PLANES:
+        return planes;
+    case LOGPIXELSX:
+        return logPixelsX;
+    case LOGPIXELSY:
+        return logPixelsY;
+    case PHYSICALWIDTH:
+        return physicalWidth;
+    case PHYSICALHEIGHT:
+        return physicalHeight;
+    case PHYSICALOFFSETX:
+        return physicalOffsetX;
+    case PHYSICALOFFSETY:
+        return physicalOffsetY;
+    default:
+        return 0;
+    }
+}
+
+DeviceMetrics ComputeDeviceMetrics(const PrinterDescription& printer, const DEVMODEW& dm)
+{
+    const SelectedPaper paper = SelectedPaperOf(printer, dm);
+    const Resolution res = SelectedResolutionOf(printer, dm);
+    const bool landscape = printer.supports(DM_ORIENTATION) ? dm.dmOrientation == DMORIENT_LANDSCAPE
+                                                            : printer.defaults.orientation == DMORIENT_LANDSCAPE;
+
+    // Portrait sense first.
+    int width = paper.width, height = paper.height, dpiX = res.x, dpiY = res.y;
+    PaperMargins m = paper.margins;
+    if (landscape) {
+        std::swap(width, height);
+        std::swap(dpiX, dpiY);
+        m = PaperMargins{paper.margins.top, paper.margins.right, paper.margins.bottom, paper.margins.left};
+    }
+
+    DeviceMetrics out;
+    out.logPixelsX = dpiX;
+    out.logPixelsY = dpiY;
+    out.physicalWidth = DotsTruncated(width, dpiX);
+    out.physicalHeight = DotsTruncated(height, dpiY);
+    out.physicalOffsetX = DotsRounded(m.left, dpiX);
+    out.physicalOffsetY = DotsRounded(m.top, dpiY);
+    out.horzRes = std::max(1, out.physicalWidth - out.physicalOffsetX - DotsRounded(m.right, dpiX));
+    out.vertRes = std::max(1, out.physicalHeight - out.physicalOffsetY - DotsRounded(m.bottom, dpiY));
+    out.bitsPixel = printer.colorCapable() ? 24 : 1;
+    out.planes = 1;
+    out.horzSizeMm = int(std::int64_t(out.horzRes) * 254 / dpiX / 10);
+    out.vertSizeMm = int(std::int64_t(out.vertRes) * 254 / dpiY / 10);
+    return out;
+}

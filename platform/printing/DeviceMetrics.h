@@ -1,0 +1,37 @@
+#pragma once
+// What GetDeviceCaps reports on a printer's device context, computed from the
+// printer's description and a device mode: the sheet and its printable area in
+// printer dots after orientation, and the resolution. Landscape turns the
+// portrait page a quarter turn counter-clockwise (so the portrait's left strip
+// becomes the bottom one) and exchanges the two resolutions with the axes.
+#include "platform/printing/DevMode.h"
+#include "platform/printing/PrinterDescription.h"
+
+#include <cstdint>
+
+struct DeviceMetrics {
+    int horzRes = 0;          // HORZRES: printable width, dots
+    int vertRes = 0;          // VERTRES
+    int bitsPixel = 1;        // BITSPIXEL
+    int planes = 1;           // PLANES
+    int logPixelsX = 0;       // LOGPIXELSX
+    int logPixelsY = 0;       // LOGPIXELSY
+    int physicalWidth = 0;    // PHYSICALWIDTH: whole sheet, dots
+    int physicalHeight = 0;   // PHYSICALHEIGHT
+    int physicalOffsetX = 0;  // PHYSICALOFFSETX: left unprintable strip, dots
+    int physicalOffsetY = 0;  // PHYSICALOFFSETY
+    int horzSizeMm = 0;       // HORZSIZE: printable width, millimetres
+    int vertSizeMm = 0;       // VERTSIZE
+
+    // The value for a GetDeviceCaps index; 0 for indexes a printer lacks.
+    int capability(int index) const;
+    bool operator==(const DeviceMetrics&) const = default;
+};
+
+// dm must be a device mode the driver has merged (MergeDevMode).
+DeviceMetrics ComputeDeviceMetrics(const PrinterDescription& printer, const DEVMODEW& dm);
+
+// Tenths of a millimetre to dots: sheets truncate (a partial dot is not on
+// the sheet), strips round to the nearest dot.
+constexpr int DotsTruncated(int tenthMm, int dpi) { return int(std::int64_t(tenthMm) * dpi / 254); }
+constexpr int DotsRounded(int tenthMm, int dpi) { return int((std::int64_t(tenthMm) * dpi + 127) / 254); }

@@ -1,0 +1,18 @@
+#pragma once
+// The printing dialogs run through RunDialog. With a scripted answer queued
+// (tests, automation), the answer sets the dialog's controls, found by object
+// name, and confirms (true) or cancels (false) instead of a person; without
+// one the dialog runs modally as usual.
+#include <QDialog>
+
+#include <cstddef>
+#include <functional>
+
+using DialogAnswer = std::function<bool(QDialog& dialog)>;
+
+void QueueDialogAnswer(DialogAnswer answer);
+void ClearDialogAnswers();
+std::size_t PendingDialogAnswers();
+
+// True when the dialog was confirmed.
+bool RunDialog(QDialog& dialog);

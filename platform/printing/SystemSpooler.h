@@ -1,0 +1,22 @@
+#pragma once
+// What users get: the CUPS queues, then the built-in PDF printer. The default
+// printer is the CUPS default, or the PDF printer when CUPS names none.
+#include "platform/printing/CupsSpooler.h"
+#include "platform/printing/VirtualSpooler.h"
+
+class SystemSpooler : public SpoolerBackend {
+public:
+    SystemSpooler();
+
+    std::vector<SpoolerPrinterEntry> enumerate() override;
+    std::optional<PrinterDescription> describe(const QString& name) override;
+    QString defaultPrinter() override;
+    SpoolResult submit(SpoolJob job) override;
+
+    CupsSpooler& cups() { return cups_; }
+    VirtualSpooler& builtIn() { return builtIn_; }
+
+private:
+    CupsSpooler cups_;
+    VirtualSpooler builtIn_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Printers that exist only in a configuration (PrintersFile.h). A job writes
+// its PDF into the printer's output folder (when it has one) and is kept, with
+// its pages, for inspection.
+#include "platform/printing/PrintersFile.h"
+#include "platform/printing/SpoolerBackend.h"
+
+class VirtualSpooler : public SpoolerBackend {
+public:
+    explicit VirtualSpooler(SpoolerConfiguration configuration);
+
+    std::vector<SpoolerPrinterEntry> enumerate() override;
+    std::optional<PrinterDescription> describe(const QString& name) override;
+    QString defaultPrinter() override;
+    bool formsWritable() const override { return configuration_.formsWritable; }
+    SpoolResult submit(SpoolJob job) override;
+
+    // Every virtual printer writes here instead of its configured folder.
+    void setOutputFolder(const QString& folder) { outputFolder_ = folder; }
+    const std::vector<SpoolJob>& jobs() const { return jobs_; }
+    void clearJobs() { jobs_.clear(); }
+    const SpoolerConfiguration& configuration() const { return configuration_; }
+
+private:
+    SpoolerConfiguration configuration_;
+    QString outputFolder_;
+    std::vector<SpoolJob> jobs_;
+};
