@@ -106,7 +106,7 @@ std::size_t MetafileData::byteSize() const {
                         fonts_.capacity() * sizeof(LOGFONTW) + pictures_.capacity() * sizeof(pictures_[0]);
     for (const QImage& image : images_) bytes += sizeof(QImage) + std::size_t(image.sizeInBytes());
     for (const QtPaintItem& item : qtItems_)
-        bytes += sizeof(QtPaintItem) + std::size_t(item.path.elementCount()) * 24 + std::size_t(item.text.size()) * 2 +
+        bytes += sizeof(QtPaintItem) + std::size_t(item.path.elementCount()) * 24 + std::size_t(item.text.size()) * 2 + std::size_t(item.glyphs.glyphIndexes().size()) * 20 +
                  std::size_t(item.image.sizeInBytes());
     return bytes;
 }

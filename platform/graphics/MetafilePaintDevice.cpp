@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 #include <QTextItem>
 
 #include <cmath>
@@ -49,11 +50,32 @@ public:
         record(item);
     }
 
+    // Text is kept as positioned glyphs, so it plays back exactly as laid out
+    // here whatever device draws it, and stays text in PDF.
     void drawTextItem(const QPointF& position, const QTextItem& textItem) override {
         QtPaintItem item = withState(QtPaintItem::Kind::Text);
         item.position = position;
         item.text = textItem.text();
-        item.font = textItem.font();
+        const QFont font = textItem.font();
+        QRawFont raw = QRawFont::fromFont(font);
+        if (!raw.isValid() || item.text.isEmpty()) return;
+        if (font.pixelSize() <= 0 && font.pointSizeF() > 0) raw.setPixelSize(font.pointSizeF() * dpi_ / 72.0);
+        const QList<quint32> glyphs = raw.glyphIndexesForString(item.text);
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        double natural = 0;
+        for (const QPointF& a : advances) natural += a.x();
+        // Spread to the width the layout gave the run (spacing, justification).
+        const double stretch = natural > 0 && textItem.width() > 0 ? textItem.width() / natural : 1.0;
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        double x = 0;
+        for (const QPointF& a : advances) {
+            positions.append(QPointF(x, 0));
+            x += a.x() * stretch;
+        }
+        item.glyphs.setRawFont(raw);
+        item.glyphs.setGlyphIndexes(glyphs);
+        item.glyphs.setPositions(positions);
         record(item);
     }
 
@@ -67,7 +89,6 @@ private:
         item.transform = p->combinedTransform();
         item.opacity = p->opacity();
         item.antialiased = p->testRenderHint(QPainter::Antialiasing);
-        item.fontDpi = dpi_;
         if (p->hasClipping()) item.clip = item.transform.map(p->clipPath());
         return item;
     }

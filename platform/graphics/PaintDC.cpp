@@ -310,17 +310,7 @@ void PaintDC::drawQtItem(const QtPaintItem& item) {
     painter_->setBrush(item.brush);
     switch (item.kind) {
         case QtPaintItem::Kind::Path: painter_->drawPath(item.path); break;
-        case QtPaintItem::Kind::Text:
-            if (item.font.pointSizeF() > 0 && painter_->device()) {
-                // Point sizes follow the device; keep the size the recording had.
-                QFont font = item.font;
-                font.setPointSizeF(item.font.pointSizeF() * item.fontDpi / painter_->device()->logicalDpiY());
-                painter_->setFont(font);
-            } else {
-                painter_->setFont(item.font);
-            }
-            painter_->drawText(item.position, item.text);
-            break;
+        case QtPaintItem::Kind::Text: painter_->drawGlyphRun(item.position, item.glyphs); break;
         case QtPaintItem::Kind::Image: painter_->drawImage(item.target, item.image, item.source); break;
     }
     painter_->setOpacity(1);

@@ -3,6 +3,7 @@
 // text in the painter's coordinates, and the painter state that applied.
 #include <QBrush>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainterPath>
 #include <QPen>
@@ -14,8 +15,8 @@ struct QtPaintItem {
     enum class Kind { Path, Text, Image } kind = Kind::Path;
     QPainterPath path;                 // Path
     QPointF position;                  // Text: baseline origin
-    QString text;
-    QFont font;
+    QString text;                      // Text: what the glyphs spell
+    QGlyphRun glyphs;                  // Text: positioned from the baseline origin
     QImage image;                      // Image, drawn into target from source
     QRectF target;
     QRectF source;
@@ -24,6 +25,5 @@ struct QtPaintItem {
     QTransform transform;              // painter coordinates -> picture pixels
     std::optional<QPainterPath> clip;  // in picture pixels
     qreal opacity = 1;
-    int fontDpi = 96;                  // resolution that the font's point size was measured at
     bool antialiased = true;
 };

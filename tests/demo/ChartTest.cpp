@@ -1,0 +1,48 @@
+#include "demo/TeeChart.h"
+
+#include "platform/graphics/MetafileData.h"
+#include "platform/graphics/OpDump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void fill(TChart& chart) {
+    TPieSeries& pie = chart.PieSeries1();
+    pie.Clear();
+    pie.Add(1231, QStringLiteral("東京都"), clRed);
+    pie.Add(881, QStringLiteral("大阪府"), clAqua);
+    pie.Add(869, QStringLiteral("神奈川県"), TColor(0xFFC184));
+    pie.Add(716, QStringLiteral("愛知県"), clYellow);
+    pie.Add(703, QStringLiteral("埼玉県"), clLime);
+    pie.Add(8362, QStringLiteral("その他"), clWhite);
+    pie.SetCustomXRadius(150);
+    pie.SetCustomYRadius(130);
+}
+
+TEST(Chart, PictureHasTheRectanglesSizeAndHoldsLabelsAsText) {
+    TChart chart(573, 369);
+    fill(chart);
+    fill(chart);  // filling again starts from scratch
+    EXPECT_EQ(chart.PieSeries1().Count(), 6);
+    const auto picture = chart.TeeCreateMetafile(true, chart.ClientRect());
+    ASSERT_TRUE(picture && !picture->Empty());
+    EXPECT_EQ(picture->Width(), 573);
+    EXPECT_EQ(picture->Height(), 369);
+    // Qt splits text into runs by script; joined in drawing order they read as drawn.
+    QString dump;
+    for (const QString& op : DumpPicture(*picture->Handle()))
+        if (op.startsWith(QStringLiteral("QtPaint text"))) dump += op.section(QLatin1Char('\''), 1, -2);
+    for (const char16_t* label : {u"東京都 1231", u"大阪府 881", u"神奈川県 869", u"愛知県 716", u"埼玉県 703", u"その他 8362"})
+        EXPECT_TRUE(dump.contains(QString::fromUtf16(label))) << QString::fromUtf16(label).toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("都道府県別の推計人口"))) << dump.toStdString();
+}
+
+TEST(Chart, AnEmptyRectangleStillGivesAPictureOfOnePixel) {
+    TChart chart(573, 369);
+    const auto picture = chart.TeeCreateMetafile(true, RECT{0, 0, 0, 0});
+    EXPECT_EQ(picture->Width(), 1);
+    EXPECT_EQ(picture->Height(), 1);
+}
+
+}  // namespace
