@@ -1,0 +1,81 @@
+#include "platform/component/ClassInfo.h"
+
+
+namespace {
+
+std::vector<const TClassInfo*>& Registry() {
+    static std::vector<const TClassInfo*> classes;
+    return classes;
+}
+
+}  // namespace
+
+bool TPropInfo::Writable() const {
+    switch (Kind) {
+    case TPropKind::Integer:
+    case TPropKind::Boolean:
+    case TPropKind::Enumeration:
+    case TPropKind::Set: return bool(SetOrd);
+    case TPropKind::String: return bool(SetStr);
+    case TPropKind::Float: return bool(SetFloat);
+    case TPropKind::Component: return bool(SetComponent);
+    case TPropKind::Persistent: return bool(GetPersistent);
+    case TPropKind::Event: return bool(SetMethod);
+    }
+    return false;
+}
+
+TClassInfo::TClassInfo(QString name, const TClassInfo* parent, ComponentFactory createComponent,
+                       ItemFactory createItem, std::initializer_list<TClassMember> members)
+    : Name(std::move(name)), Parent(parent), CreateComponent(std::move(createComponent)),
+      CreateItem(std::move(createItem)) {
+    for (const TClassMember& m : members) {
+        if (auto* p = std::get_if<TPropInfo>(&m.Item)) FOwn.push_back(*p);
+        if (auto* f = std::get_if<TMethodInfo>(&m.Item)) FMethods.push_back(*f);
+        if (auto* f = std::get_if<TFieldInfo>(&m.Item)) FFields.push_back(*f);
+    }
+    if (Parent) FAll = Parent->FAll;
+    for (const TPropInfo& p : FOwn) {
+        bool replaced = false;
+        for (const TPropInfo*& inherited : FAll)
+            if (SameText(inherited->Name, p.Name)) {
+                inherited = &p;
+                replaced = true;
+            }
+        if (!replaced) FAll.push_back(&p);
+    }
+    RegisterClass(*this);
+}
+
+bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
+    for (const TClassInfo* c = this; c; c = c->Parent)
+        if (c == &other) return true;
+    return false;
+}
+
+const TPropInfo* TClassInfo::FindProperty(QStringView name) const {
+    for (const TPropInfo* p : FAll)
+        if (SameText(p->Name, name)) return p;
+    return nullptr;
+}
+
+const TMethodInfo* TClassInfo::FindMethod(QStringView name) const {
+    return FindMethodIf([name](const TMethodInfo& m) { return SameText(m.Name, name); });
+}
+
+const TFieldInfo* TClassInfo::FindField(QStringView name) const {
+    for (const TClassInfo* c = this; c; c = c->Parent)
+        for (const TFieldInfo& f : c->FFields)
+            if (SameText(f.Name, name)) return &f;
+    return nullptr;
+}
+
+void RegisterClass(const TClassInfo& info) {
+    if (!FindClass(info.Name)) Registry().push_back(&info);
+}
+
+const TClassInfo* FindClass(QStringView name) {
+    for (const TClassInfo* c : Registry())
+        if (SameText(c->Name, name)) return c;
+    return nullptr;
+}

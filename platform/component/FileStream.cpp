@@ -1,0 +1,53 @@
+#include "platform/component/FileStream.h"
+
+#include "platform/component/Exceptions.h"
+
+#include <QDir>
+
+TFileStream::TFileStream(const QString& fileName, quint16 mode) : FFileName(fileName), FFile(fileName) {
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if ((mode & fmCreate) == fmCreate) {
+        if (!FFile.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(shown, FFile.errorString()));
+        return;
+    }
+    QIODevice::OpenMode open;
+    switch (mode & 0x3) {
+    // Qt empties a file opened write-only; opening for writing must not, so
+    // fmOpenWrite opens for reading and writing.
+    case fmOpenWrite:
+    case fmOpenReadWrite: open = QIODevice::ReadWrite | QIODevice::ExistingOnly; break;
+    default: open = QIODevice::ReadOnly; break;
+    }
+    if (!FFile.open(open)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, FFile.errorString()));
+}
+
+qint64 TFileStream::Read(void* buffer, qint64 count) {
+    if (count <= 0) return 0;
+    const qint64 n = FFile.read(static_cast<char*>(buffer), count);
+    return n < 0 ? 0 : n;
+}
+
+qint64 TFileStream::Write(const void* buffer, qint64 count) {
+    if (count <= 0) return 0;
+    const qint64 n = FFile.write(static_cast<const char*>(buffer), count);
+    return n < 0 ? 0 : n;
+}
+
+qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin) {
+    qint64 base = 0;
+    switch (origin) {
+    case soBeginning: base = 0; break;
+    case soCurrent: base = FFile.pos(); break;
+    case soEnd: base = FFile.size(); break;
+    }
+    const qint64 target = base + offset;
+    if (target < 0 || !FFile.seek(target))
+        throw EStreamError(QStringLiteral("Cannot seek in \"%1\"").arg(QDir::toNativeSeparators(FFileName)));
+    return target;
+}
+
+void TFileStream::SetSize(qint64 newSize) {
+    if (newSize < 0 || !FFile.resize(newSize))
+        throw EStreamError(QStringLiteral("Cannot resize \"%1\"").arg(QDir::toNativeSeparators(FFileName)));
+}

@@ -1,0 +1,33 @@
+#include "platform/component/GlobalComponents.h"
+
+#include "platform/component/Component.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<TComponent*>& List() {
+    static std::vector<TComponent*> list;
+    return list;
+}
+
+}  // namespace
+
+void RegisterGlobalComponent(TComponent* component) {
+    auto& list = List();
+    if (component && std::find(list.begin(), list.end(), component) == list.end()) list.push_back(component);
+}
+
+void UnregisterGlobalComponent(TComponent* component) {
+    auto& list = List();
+    list.erase(std::remove(list.begin(), list.end(), component), list.end());
+}
+
+TComponent* FindGlobalComponent(QStringView name) {
+    if (name.isEmpty()) return nullptr;
+    for (TComponent* c : List())
+        if (SameText(c->Name(), name)) return c;
+    return nullptr;
+}
+
+const std::vector<TComponent*>& GlobalComponents() { return List(); }

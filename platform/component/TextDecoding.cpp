@@ -1,0 +1,24 @@
+#include "platform/component/TextDecoding.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+QString Decode(QStringDecoder decoder, QByteArrayView bytes) { return decoder.decode(bytes); }
+
+}  // namespace
+
+QString DecodeText(const QByteArray& bytes) {
+    const QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF")) return Decode(QStringDecoder(QStringDecoder::Utf8), view.sliced(3));
+    if (view.startsWith("\xFF\xFE")) return Decode(QStringDecoder(QStringDecoder::Utf16LE), view.sliced(2));
+    if (view.startsWith("\xFE\xFF")) return Decode(QStringDecoder(QStringDecoder::Utf16BE), view.sliced(2));
+
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(view);
+    if (!utf8.hasError()) return text;
+    QStringDecoder cp932("windows-31j");
+    if (cp932.isValid()) return cp932.decode(view);
+    // A Qt without ICU has no CP932; keep every byte as a character.
+    return QString::fromLatin1(bytes);
+}
