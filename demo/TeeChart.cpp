@@ -4,6 +4,7 @@
 #include "platform/text/FaceSubstitution.h"
 
 #include <QChart>
+#include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -90,6 +91,9 @@ std::unique_ptr<TMetafile> TChart::TeeCreateMetafile(bool, const RECT& rect) {
     const int h = std::max(1, int(rect.bottom - rect.top));
     SetSize(w, h);
     applyPieSize();
+    // The chart lays out new slices in posted events; let them run before painting.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     auto picture = std::make_unique<TMetafile>();
     {
         MetafilePaintDevice device(picture.get(), w, h);
