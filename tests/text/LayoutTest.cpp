@@ -176,6 +176,15 @@ TEST(VerticalLayout, LatinLettersLieTurnedWithTheLine)
     EXPECT_EQ(LinePositions(layout.runs[0]), (QVector<QPointF>{{0, 33}, {19, 33}, {38, 33}}));
 }
 
+TEST(VerticalLayout, HalfWidthKatakanaLieTurnedLikeOtherHalfWidthText)
+{
+    const ScaledFont font = VerticalIpaGothic();
+    const TextLayout layout = font.layout(u"ﾄﾗｸﾀ");
+    ASSERT_EQ(layout.runs.size(), 1u);
+    EXPECT_TRUE(KeepsOrientation(layout.runs[0].toLine));
+    EXPECT_EQ(font.charWidth(u'ﾄ'), 19);
+}
+
 TEST(VerticalLayout, MixedTextSplitsIntoUprightAndTurnedRuns)
 {
     const ScaledFont font = VerticalIpaGothic();
