@@ -46,6 +46,18 @@ bool contains(const std::vector<std::string>& list, const char* value)
 int tenthsRounded(int hundredths) { return (hundredths + 5) / 10; }
 int tenthsUp(int hundredths) { return (hundredths + 9) / 10; }
 
+// A readable name for a medium the server does not name: "custom_5x13in_5x13in"
+// reads "5x13in".
+QString mediumName(const std::string& pwg)
+{
+    const std::size_t first = pwg.find('_');
+    if (first == std::string::npos)
+        return QString::fromStdString(pwg);
+    const std::size_t second = pwg.find('_', first + 1);
+    const std::string middle = pwg.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    return QString::fromStdString(middle.empty() ? pwg : middle);
+}
+
 PaperEntry paperFor(const CupsMedium& m, SHORT& nextDriverCode)
 {
     const PaperSpec* spec = PaperByPwgName(m.name);
@@ -61,7 +73,7 @@ PaperEntry paperFor(const CupsMedium& m, SHORT& nextDriverCode)
         e.height = TenthMmFromUm(spec->heightUm);
     } else {
         e.code = nextDriverCode++;
-        e.name = m.localized.isEmpty() ? QString::fromStdString(m.name) : m.localized;
+        e.name = m.localized.isEmpty() ? mediumName(m.name) : m.localized;
         e.width = std::clamp(tenthsRounded(m.width), 1, MaxPaperEdge);
         e.height = std::clamp(tenthsRounded(m.length), 1, MaxPaperEdge);
     }

@@ -166,8 +166,14 @@ std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string&
         m.bottom = size.bottom;
         caps.media.push_back(std::move(m));
     }
+    // The user's own default (lpoptions) first, then the queue's media-default;
+    // cupsGetDestMediaDefault alone answers Letter for an A4 queue.
+    if (const char* own = cupsGetOption(CUPS_MEDIA, d->num_options, d->options))
+        caps.defaultMedia = own;
+    if (caps.defaultMedia.empty())
+        caps.defaultMedia = firstString(cupsFindDestDefault(http, d, i, CUPS_MEDIA));
     cups_size_t defaultSize{};
-    if (cupsGetDestMediaDefault(http, d, i, CUPS_MEDIA_FLAGS_DEFAULT, &defaultSize))
+    if (caps.defaultMedia.empty() && cupsGetDestMediaDefault(http, d, i, CUPS_MEDIA_FLAGS_DEFAULT, &defaultSize))
         caps.defaultMedia = defaultSize.media;
     for (const std::string& m : strings(cupsFindDestSupported(http, d, i, CUPS_MEDIA)))
         caps.customSizes = caps.customSizes || m.rfind("custom_min_", 0) == 0;
