@@ -115,7 +115,7 @@ void TComponent::SetName(const QString& NewName) {
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) {
-    if (AComponent && !SameText(CurName, NewName) && AComponent->FOwner == this) {
+    if (AComponent && !NewName.isEmpty() && !SameText(CurName, NewName)) {
         TComponent* other = FindComponent(NewName);
         if (other && other != AComponent)
             throw EComponentError(QStringLiteral("A component named %1 already exists").arg(NewName));

@@ -29,7 +29,7 @@ qint64 TFileStream::Read(void* buffer, qint64 count) {
 }
 
 qint64 TFileStream::Write(const void* buffer, qint64 count) {
-    if (count <= 0) return 0;
+    if (count <= 0 || !FFile.isWritable()) return 0;
     const qint64 n = FFile.write(static_cast<const char*>(buffer), count);
     return n < 0 ? 0 : n;
 }

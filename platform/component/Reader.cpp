@@ -89,7 +89,15 @@ void TReader::InvalidValue(const char* expected) {
     throw EReadError(QStringLiteral("Invalid property value: %1 expected").arg(QLatin1String(expected)));
 }
 
+quint8 TReader::PeekByte() {
+    const quint8 b = ReadLE<quint8>();
+    FStream.Seek(-1, soCurrent);
+    return b;
+}
+
 // Values ----------------------------------------------------------------------
+
+bool TReader::EndOfList() { return PeekByte() == vaNull; }
 
 TValueType TReader::NextValue() {
     const TValueType t = ReadValue();
@@ -276,11 +284,9 @@ void TReader::ReadSignature() {
 void TReader::ReadPrefix(int& flags, int& childPos) {
     flags = 0;
     childPos = 0;
-    const quint8 prefix = ReadLE<quint8>();
-    if ((prefix & 0xF0) != 0xF0) {
-        FStream.Seek(-1, soCurrent);
-        return;
-    }
+    const quint8 prefix = PeekByte();
+    if ((prefix & 0xF0) != 0xF0) return;
+    ReadLE<quint8>();
     flags = prefix & 0x0F;
     if (flags & ~ffAllFlags) throw EReadError(QStringLiteral("Invalid component prefix"));
     if (flags & ffChildPos) childPos = ReadInteger();

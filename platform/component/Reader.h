@@ -48,7 +48,8 @@ public:
     TValueType NextValue();
     TValueType ReadValue();
     void CheckValue(TValueType expected);
-    bool EndOfList() { return NextValue() == vaNull; }
+    // The next byte is the end mark (a component prefix counts as no end).
+    bool EndOfList();
     void ReadListBegin() { CheckValue(vaList); }
     void ReadListEnd() { CheckValue(vaNull); }
 
@@ -83,6 +84,7 @@ private:
     QString FindUniqueName(TComponent* root, const QString& name) const;
 
     void ReadRaw(void* buffer, qint64 count);
+    quint8 PeekByte();
     template <class T>
     T ReadLE();
     quint32 ReadLength(qint64 unitSize);

@@ -1,0 +1,133 @@
+#pragma once
+// Components shaped like the ones built on this layer, for the tests and
+// the fuzzers: a settings component that stores itself in the layout of the
+// printer settings ("PrinterName", "DevDataSize", "ADevData", "DesignValue"),
+// a preview-like component with published properties of every kind and the
+// records "DesignPaperValue" and "PrinterData", and a form that owns them.
+#include "platform/component/Collection.h"
+#include "platform/component/Component.h"
+#include "platform/component/Events.h"
+#include "platform/component/StringList.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What happened, in order: "Loaded:<name>", "SetLink:<name>", ...
+std::vector<std::string>& SampleLog();
+
+enum TSampleOrientation { soPortrait, soLandscape };
+
+class TSampleSettings : public TComponent {
+    KV_CLASS(TSampleSettings)
+public:
+    explicit TSampleSettings(TComponent* AOwner) : TComponent(AOwner) {}
+
+    QString PrinterName;
+    qint32 DevSize = 0;
+    QByteArray DevData;
+    // The "DesignValue" list.
+    QString DesignPrinterName;
+    TSampleOrientation Orientation = soPortrait;
+    QString PaperName;
+    qint32 PaperNumber = 0;
+    qint32 BinNumber = 0;
+    qint32 DriverVersion = 0;
+    TNotifyEvent OnPrinterChange;
+    // Component state seen when PrinterName was set.
+    TComponentState StateAtSetPrinterName;
+
+    void DefineProperties(TFiler& filer) override;
+
+protected:
+    void Loaded() override;
+
+private:
+    const QString& GetPrinterName() const { return PrinterName; }
+    void SetPrinterName(const QString& v) {
+        PrinterName = v;
+        StateAtSetPrinterName = ComponentState();
+    }
+};
+
+class TSampleFont : public TPersistent {
+    KV_CLASS(TSampleFont)
+public:
+    QString Name;
+    qint32 Height = 0;
+    qint32 Charset = 1;  // DEFAULT_CHARSET, named by SampleCharsets()
+};
+
+class TSampleItem : public TCollectionItem {
+    KV_CLASS(TSampleItem)
+public:
+    explicit TSampleItem(TCollection* c) : TCollectionItem(c) {}
+    QString Caption;
+    qint32 Value = 0;
+    TComponent* Link = nullptr;
+};
+
+enum TSampleZoom { szWholePage, szPageWidth, szOther };
+enum TSampleButtonOption { sbPrint, sbSetup, sbFirst, sbPrior, sbNext, sbLast, sbClose };
+using TSampleButtonOptions = TSet<TSampleButtonOption>;
+const TEnumInfo& SampleZoomInfo();
+const TEnumInfo& SampleButtonOptionInfo();
+const TIdentMap& SampleCharsets();
+using TSamplePageEvent = TEvent<TObject*, int>;
+
+class TSamplePreview : public TComponent {
+    KV_CLASS(TSamplePreview)
+public:
+    explicit TSamplePreview(TComponent* AOwner);
+
+    TSampleSettings* Internal;  // owned, named "Default"
+    TSampleSettings* Link;      // the settings in use
+    bool ImageDrag = true;
+    qint32 FormColor;
+    qint16 LeftMargin = 0;
+    qint64 BigNumber = 0;
+    double Ratio = 0;
+    QString Title;
+    TSampleZoom Zoom = szWholePage;
+    TSampleButtonOptions Buttons;
+    TSampleFont Font;
+    TStringList Lines;
+    TCollection Items;
+    TNotifyEvent OnShow;
+    TSamplePageEvent OnPage;
+    // The "DesignPaperValue" list: three strings, ten integers.
+    QString PaperPrinter, PaperName, BinName;
+    qint32 PaperValues[10] = {};
+
+    void SetLink(TSampleSettings* value);
+    void DefineProperties(TFiler& filer) override;
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+};
+
+class TSampleForm : public TComponent {
+    KV_CLASS(TSampleForm)
+public:
+    explicit TSampleForm(TComponent* AOwner) : TComponent(AOwner) {}
+
+    TSamplePreview* kvPrev1 = nullptr;   // published fields
+    TSampleSettings* Settings1 = nullptr;
+    int Clicks = 0;
+    int LastPage = 0;
+    void ButtonClick(TObject* Sender);
+    void PageShown(TObject* Sender, int Page);
+
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+
+protected:
+    void Loaded() override;
+};
+
+// The demo's designed paper and its printer settings, as their components hold them.
+void FillDemoSettings(TSampleSettings& s);
+void FillDemoPaper(TSamplePreview& p);

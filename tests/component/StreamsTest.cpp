@@ -1,0 +1,100 @@
+// Memory and file streams, and the file errors.
+#include "platform/component/Exceptions.h"
+#include "platform/component/FileStream.h"
+#include "platform/component/MemoryStream.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MemoryStream, ReadsWritesAndSeeks) {
+    TMemoryStream s;
+    s.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(s.Size(), 6);
+    EXPECT_EQ(s.Position(), 6);
+    EXPECT_EQ(s.Seek(-2, soEnd), 4);
+    char two[2];
+    s.ReadBuffer(two, 2);
+    EXPECT_EQ(QByteArray(two, 2), QByteArray("ef"));
+    EXPECT_EQ(s.Read(two, 2), 0);
+    EXPECT_THROW(s.ReadBuffer(two, 1), EReadError);
+    s.SetPosition(8);  // writing past the end fills the gap with zeros
+    s.WriteBuffer("x", 1);
+    EXPECT_EQ(s.Bytes(), QByteArray("abcdef\0\0x", 9));
+    EXPECT_THROW(s.Seek(-1, soBeginning), EStreamError);
+    s.SetSize(3);
+    EXPECT_EQ(s.Bytes(), QByteArray("abc"));
+    EXPECT_EQ(s.Position(), 3);
+}
+
+TEST(MemoryStream, CopyFrom) {
+    TMemoryStream source(QByteArray("0123456789"));
+    TMemoryStream dest;
+    source.SetPosition(2);
+    EXPECT_EQ(dest.CopyFrom(source, 3), 3);
+    EXPECT_EQ(dest.Bytes(), QByteArray("234"));
+    EXPECT_EQ(dest.CopyFrom(source, 0), 10);  // 0: the whole source
+    EXPECT_EQ(dest.Bytes(), QByteArray("2340123456789"));
+    EXPECT_THROW(dest.CopyFrom(source, 1), EReadError);
+}
+
+class FileStream : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(FileStream, CreateReplacesAnExistingFile) {
+    const QString path = Path("settings.dat");
+    {
+        TFileStream f(path, fmCreate | fmShareDenyNone);
+        f.WriteBuffer("a long first content", 20);
+    }
+    {
+        TFileStream f(path, fmCreate | fmShareDenyNone);
+        f.WriteBuffer("new", 3);
+    }
+    TFileStream f(path, fmOpenRead | fmShareDenyNone);
+    EXPECT_EQ(f.Size(), 3);
+    char buf[3];
+    f.ReadBuffer(buf, 3);
+    EXPECT_EQ(QByteArray(buf, 3), QByteArray("new"));
+    EXPECT_THROW(f.WriteBuffer("x", 1), EWriteError);  // opened for reading
+}
+
+TEST_F(FileStream, OpenForWritingKeepsTheContent) {
+    const QString path = Path("keep.dat");
+    TMemoryStream(QByteArray("abcdef")).SaveToFile(path);
+    {
+        TFileStream f(path, fmOpenWrite);
+        f.SetPosition(2);
+        f.WriteBuffer("XY", 2);
+    }
+    TMemoryStream back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(back.Bytes(), QByteArray("abXYef"));
+}
+
+TEST_F(FileStream, FileErrorsNameTheFile) {
+    const QString missing = Path("missing.dat");
+    try {
+        TFileStream f(missing, fmOpenRead);
+        FAIL();
+    } catch (const EFOpenError& e) {
+        EXPECT_TRUE(e.Message().contains(missing)) << e.Message().toStdString();
+    }
+    const QString noDir = Path("no/such/dir/file.dat");
+    try {
+        TFileStream f(noDir, fmCreate);
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_TRUE(e.Message().contains(noDir)) << e.Message().toStdString();
+    }
+    // Both are stream errors, and Exceptions for callers that catch everything.
+    EXPECT_THROW(TFileStream(missing, fmOpenRead), EStreamError);
+    EXPECT_THROW(TFileStream(noDir, fmCreate), Exception);
+}
+
+}  // namespace
