@@ -5,9 +5,10 @@
 # program's own PNG rendering of it, which the tests compare pixels against.
 #
 # Not needed to build or test: the fixtures are committed. To remake them:
-#   apt-get install imagemagick python3-pil
+#   apt-get install imagemagick python3-pil inkscape
 #   scripts/make-picture-fixtures.sh
-# (ImageMagick 6.9.11 and Pillow 9.4 on Debian 12 made the committed files.)
+# (ImageMagick 6.9.11, Pillow 9.4 and Inkscape 1.2.2 on Debian 12 made the
+# committed files.)
 set -euo pipefail
 
 out="$(cd "$(dirname "$0")/.." && pwd)/tests/data/pictures"
@@ -108,5 +109,55 @@ with Image.open(sys.argv[2]) as icon:
     icon.load()
     icon.convert("RGBA").save(sys.argv[3])
 PY
+
+# Enhanced metafiles: Inkscape draws SVG artwork into EMF, and its render of
+# each EMF (read back in) is the reference. Its preferences are set in a
+# scratch home so that text stays text instead of becoming outlines.
+mkdir -p "$work/home/.config/inkscape"
+cat > "$work/home/.config/inkscape/preferences.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+<inkscape xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" version="1">
+  <group id="extensions" org.inkscape.output.emf.textToPath="false" org.inkscape.output.emf.FixPPTCharPos="false" />
+</inkscape>
+XML
+inkscape() { HOME="$work/home" command inkscape "$@" 2>/dev/null; }
+# emf NAME: $work/NAME.svg to NAME.emf and NAME.ref.png.
+emf() {
+  inkscape "$work/$1.svg" --export-type=emf --export-filename="$out/$1.emf"
+  inkscape "$out/$1.emf" --export-type=png --export-filename="$out/$1.ref.png"
+}
+# Filled and stroked shapes: rectangle, ellipse, a Bezier curve, a polygon
+# with even-odd filling, a straight line.
+cat > "$work/emf-shapes.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="200" height="120" viewBox="0 0 200 120">
+  <rect x="0" y="0" width="200" height="120" fill="#ffffff"/>
+  <rect x="10" y="10" width="60" height="40" fill="#3366cc" stroke="#000000" stroke-width="2"/>
+  <ellipse cx="120" cy="35" rx="30" ry="22" fill="#ffcc00" stroke="#aa0000" stroke-width="3"/>
+  <path d="M 10 100 C 40 60, 80 130, 110 90" fill="none" stroke="#008800" stroke-width="4"/>
+  <path d="M 140 65 L 195 65 L 195 115 L 140 115 Z M 155 78 L 180 78 L 180 102 L 155 102 Z" fill="#cc33cc" fill-rule="evenodd"/>
+  <line x1="120" y1="70" x2="135" y2="115" stroke="#444444" stroke-width="1.5"/>
+</svg>
+SVG
+emf emf-shapes
+# Text in two fonts, one line turned by five degrees.
+cat > "$work/emf-text.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="200" height="80" viewBox="0 0 200 80">
+  <rect x="0" y="0" width="200" height="80" fill="#ffffff"/>
+  <text x="10" y="35" font-family="DejaVu Sans" font-size="24" fill="#000080">Hello EMF</text>
+  <text x="10" y="68" font-family="DejaVu Sans" font-size="18" font-weight="bold" fill="#aa0000" transform="rotate(-5 10 68)">Rotated</text>
+</svg>
+SVG
+emf emf-text
+# A bitmap stretched to four times its size, under a stroked rectangle.
+"$convert" -size 24x16 gradient:red-blue -fill yellow -draw "circle 8,8 8,3" "${clean[@]}" "$work/tile.png"
+cat > "$work/emf-image.svg" <<SVG
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="120" height="90" viewBox="0 0 120 90">
+  <rect x="0" y="0" width="120" height="90" fill="#ffffff"/>
+  <image x="10" y="10" width="96" height="64" preserveAspectRatio="none" style="image-rendering:pixelated"
+         xlink:href="data:image/png;base64,$(base64 -w0 "$work/tile.png")"/>
+  <rect x="60" y="40" width="50" height="40" fill="#00aa00" stroke="#000000" stroke-width="1"/>
+</svg>
+SVG
+emf emf-image
 
 ls -l "$out"

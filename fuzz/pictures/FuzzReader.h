@@ -16,7 +16,7 @@ int FuzzPictureReader(const std::uint8_t* data, std::size_t size, Decode decode)
 {
     // A low limit keeps a mutated header from making each run allocate the
     // full default; the checks are the same.
-    static const bool limited = (SetPictureMemoryLimit(std::size_t(16) << 20), true);
+    static const bool limited = (SetPictureMemoryLimit(std::size_t(4) << 20), true);
     (void)limited;
     try {
         const TDib dib = decode(std::span<const std::uint8_t>(data, size));

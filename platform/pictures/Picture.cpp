@@ -4,6 +4,7 @@
 #include "platform/pictures/GifImage.h"
 #include "platform/pictures/Icon.h"
 #include "platform/pictures/JpegImage.h"
+#include "platform/pictures/MetafileGraphic.h"
 #include "platform/pictures/PictureError.h"
 #include "platform/pictures/PngImage.h"
 
@@ -33,6 +34,7 @@ std::map<QString, FileFormat>& formats()
         {"jpeg", {"JPEG Image File", make<TJPEGImage>}},
         {"png", {"Portable Network Graphics", make<TPngImage>}},
         {"gif", {"GIF Image", make<TGIFImage>}},
+        {"emf", {"Enhanced Metafiles", make<TMetafileGraphic>}},
     };
     return table;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // A picture holder: holds one picture of any registered kind and loads files,
 // choosing the kind by the file's extension (compared case-insensitively).
-// Registered from the start: .bmp, .ico, .jpg, .jpeg, .png, .gif. Kinds read
-// elsewhere (the vector pictures, .emf and .wmf) are added with
-// RegisterFileFormat by the code that provides them.
+// Registered from the start: .bmp, .ico, .jpg, .jpeg, .png, .gif and .emf;
+// RegisterFileFormat adds more.
 #include "platform/pictures/Graphic.h"
 
 #include <QString>

@@ -75,7 +75,7 @@ TEST_F(BadFileTest, MissingFilesRaiseAnErrorNamingTheFile)
 
 TEST_F(BadFileTest, UnknownKindsRaiseAnErrorNamingTheFile)
 {
-    for (const char* name : {"picture.xyz", "no-extension", "picture.bmp.txt", "picture.emf"}) {
+    for (const char* name : {"picture.xyz", "no-extension", "picture.bmp.txt", "picture.wmf"}) {
         WriteBytes(Path(name), FixtureBytes("bmp-24bit.bmp"));
         TPicture picture;
         const std::string message = ErrorOf([&] { picture.LoadFromFile(Path(name)); });

@@ -43,10 +43,10 @@ TEST(PictureHolderTest, TheExtensionChoosesTheKindWhateverItsCase)
     }
 }
 
-TEST(PictureHolderTest, TheRasterKindsAreRegisteredFromTheStart)
+TEST(PictureHolderTest, TheBuiltInKindsAreRegisteredFromTheStart)
 {
     const QStringList extensions = TPicture::RegisteredExtensions();
-    for (const char* e : {"bmp", "ico", "jpg", "jpeg", "png", "gif"})
+    for (const char* e : {"bmp", "ico", "jpg", "jpeg", "png", "gif", "emf"})
         EXPECT_TRUE(extensions.contains(e)) << e;
     EXPECT_FALSE(TPicture::FileFormatDescription("JPG").isEmpty());
     EXPECT_TRUE(TPicture::FileFormatDescription("xyz").isEmpty());
@@ -68,17 +68,17 @@ private:
 TEST(PictureHolderTest, KindsCanBeRegisteredAndRemoved)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("sample.EMF");
+    const QString path = dir.filePath("sample.XYZ");
     WriteBytes(path, {1, 2, 3});
     TPicture picture;
     EXPECT_THROW(picture.LoadFromFile(path), EInvalidGraphic);
 
-    TPicture::RegisterFileFormat("emf", "Test pictures", [] { return std::make_unique<TByteCount>(); });
+    TPicture::RegisterFileFormat("xyz", "Test pictures", [] { return std::make_unique<TByteCount>(); });
     picture.LoadFromFile(path);
     EXPECT_NE(dynamic_cast<TByteCount*>(picture.Graphic()), nullptr);
     EXPECT_EQ(picture.Width(), 3);
 
-    TPicture::UnregisterFileFormat("EMF");
+    TPicture::UnregisterFileFormat("Xyz");
     EXPECT_THROW(picture.LoadFromFile(path), EInvalidGraphic);
 }
 

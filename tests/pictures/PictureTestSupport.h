@@ -6,8 +6,12 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable failure messages for texts and lists of them.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 QString FixturePath(const QString& name);
 std::vector<std::uint8_t> FixtureBytes(const QString& name);

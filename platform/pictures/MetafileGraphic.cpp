@@ -1,0 +1,73 @@
+#include "platform/pictures/MetafileGraphic.h"
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/pictures/EmfPlayer.h"
+#include "platform/pictures/PictureError.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The reference device the file names, in the drawing layer's terms.
+DeviceCaps referenceCaps(const EmfHeader& h)
+{
+    DeviceCaps caps;
+    caps.horzRes = h.device.cx;
+    caps.vertRes = h.device.cy;
+    caps.horzSizeMM = h.deviceWidthMM;
+    caps.vertSizeMM = h.deviceHeightMM;
+    caps.logPixelsX = std::max(1, int(std::lround(h.device.cx * 25.4 / h.deviceWidthMM)));
+    caps.logPixelsY = std::max(1, int(std::lround(h.device.cy * 25.4 / h.deviceHeightMM)));
+    return caps;
+}
+
+}  // namespace
+
+void LoadEnhMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
+{
+    const EmfHeader h = ReadEmfHeader(data);
+    const std::int64_t mmWidth = std::int64_t(h.frame.right) - h.frame.left;
+    const std::int64_t mmHeight = std::int64_t(h.frame.bottom) - h.frame.top;
+    if (mmWidth <= 0 || mmHeight <= 0)
+        throw EInvalidGraphic("EMF frame is empty");
+    // Sizes convert to pixels through products of these; keep them in range.
+    if (mmWidth * h.device.cx > INT_MAX || mmHeight * h.device.cy > INT_MAX)
+        throw EInvalidGraphic("EMF frame is too large");
+
+    // First the records as drawn, on the file's own reference device...
+    InfoDC reference(referenceCaps(h));
+    TMetafile drawn;
+    drawn.SetMMWidth(int(mmWidth));
+    drawn.SetMMHeight(int(mmHeight));
+    {
+        TMetafileCanvas canvas(&drawn, &reference);
+        PlayEmfRecords(canvas.Handle(), data);
+    }
+    // ...then played from the frame's corner into a picture measured on the
+    // screen, so that its size in pixels is the frame at screen resolution,
+    // as for a picture recorded here.
+    TMetafile result;
+    result.SetMMWidth(int(mmWidth));
+    result.SetMMHeight(int(mmHeight));
+    {
+        TMetafileCanvas canvas(&result, nullptr);
+        if (drawn.Width() > 0 && drawn.Height() > 0) {
+            const double sx = double(result.Width()) / drawn.Width(), sy = double(result.Height()) / drawn.Height();
+            const double left = h.frame.left * h.device.cx / (h.deviceWidthMM * 100);
+            const double top = h.frame.top * h.device.cy / (h.deviceHeightMM * 100);
+            const int x = int(std::lround(-left * sx)), y = int(std::lround(-top * sy));
+            const RECT at{x, y, x + result.Width(), y + result.Height()};
+            PlayEnhMetaFile(canvas.Handle(), drawn.Handle(), &at);
+        }
+    }
+    picture.Assign(result);
+}
+
+std::unique_ptr<TGraphic> TMetafileGraphic::Clone() const
+{
+    auto copy = std::make_unique<TMetafileGraphic>();
+    copy->metafile_.Assign(metafile_);
+    return copy;
+}
