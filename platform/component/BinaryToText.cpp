@@ -15,10 +15,13 @@ namespace {
 constexpr int kBytesPerLine = 32;
 constexpr qsizetype kCharsPerStringPiece = 64;
 
-bool IsKeyword(QStringView name) {
+// A record name the text parser would take for a keyword: in an object
+// "object", "inherited", "inline" and "end" start or end objects; in a
+// collection item only "end" ends the item.
+bool IsKeyword(QStringView name, bool inItem) {
     const QStringView first = name.left(name.indexOf(u'.'));
-    return SameText(first, u"object") || SameText(first, u"inherited") || SameText(first, u"inline") ||
-           SameText(first, u"end");
+    if (SameText(first, u"end")) return true;
+    return !inItem && (SameText(first, u"object") || SameText(first, u"inherited") || SameText(first, u"inline"));
 }
 
 QString Indent(int n) { return QString(n, u' '); }
@@ -106,23 +109,23 @@ private:
         FOut += className;
         if (flags & ffChildPos) FOut += QStringLiteral(" [%1]").arg(childPos);
         FOut += u'\n';
-        while (!FReader.EndOfList()) ConvertProperty(indent + 2);
+        while (!FReader.EndOfList()) ConvertProperty(indent + 2, false);
         FReader.ReadListEnd();
         while (!FReader.EndOfList()) ConvertObject(indent + 2);
         FReader.ReadListEnd();
         FOut += Indent(indent) + QStringLiteral("end\n");
     }
 
-    void ConvertProperty(int indent) {
+    void ConvertProperty(int indent, bool inItem) {
         const QString name = FReader.ReadStr();
         CheckName(name, true);
-        if (IsKeyword(name)) throw EReadError(QStringLiteral("A record named %1 has no text form").arg(name));
+        if (IsKeyword(name, inItem)) throw EReadError(QStringLiteral("A record named %1 has no text form").arg(name));
         FOut += Indent(indent) + name + QStringLiteral(" = ");
-        ConvertValue(indent);
+        ConvertValue(indent, false);
         FOut += u'\n';
     }
 
-    void ConvertValue(int indent) {
+    void ConvertValue(int indent, bool inList) {
         switch (FReader.NextValue()) {
         case vaList: {
             TLevel level(FDepth);
@@ -130,7 +133,7 @@ private:
             FOut += u'(';
             while (!FReader.EndOfList()) {
                 FOut += u'\n' + Indent(indent + 2);
-                ConvertValue(indent + 2);
+                ConvertValue(indent + 2, true);
             }
             FReader.ReadListEnd();
             FOut += u')';
@@ -152,6 +155,9 @@ private:
         case vaIdent: {
             const QString ident = FReader.ReadIdent();
             CheckName(ident, true);
+            // Text would read it back as the end mark.
+            if (inList && SameText(ident, u"Null"))
+                throw EReadError(QStringLiteral("An identifier Null inside a list has no text form"));
             FOut += ident;
             return;
         }
@@ -199,7 +205,7 @@ private:
                 FOut += QStringLiteral(" [%1]").arg(FReader.ReadInt64());
             FOut += u'\n';
             FReader.ReadListBegin();
-            while (!FReader.EndOfList()) ConvertProperty(indent + 4);
+            while (!FReader.EndOfList()) ConvertProperty(indent + 4, true);
             FReader.ReadListEnd();
             FOut += Indent(indent + 2) + QStringLiteral("end");
         }

@@ -71,6 +71,12 @@ private:
         return negative ? qint64(quint64(0) - quint64(value)) : value;
     }
 
+    qint64 TakeSignedInteger() {
+        const bool negative = FParser.IsChar('-');
+        if (negative) FParser.NextToken();
+        return TakeInteger(negative);
+    }
+
     void ConvertObject() {
         TLevel level(FDepth, FParser);
         if (!AtObjectStart()) FParser.Error(QStringLiteral("'object' expected"));
@@ -86,14 +92,15 @@ private:
         qint64 childPos = 0;
         if (FParser.IsChar('[')) {
             FParser.NextToken();
-            childPos = TakeInteger(false);
-            if (childPos > std::numeric_limits<qint32>::max()) FParser.Error(QStringLiteral("Number out of range"));
+            childPos = TakeSignedInteger();
+            if (childPos < std::numeric_limits<qint32>::min() || childPos > std::numeric_limits<qint32>::max())
+                FParser.Error(QStringLiteral("Number out of range"));
             FParser.CheckChar(']');
             FParser.NextToken();
             flags |= ffChildPos;
         }
         FWriter.WritePrefix(flags, int(childPos));
-        FWriter.WriteStr(className);
+        FWriter.WriteClassName(className);
         FWriter.WriteStr(name);
         while (!FParser.TokenSymbolIs(u"end") && !AtObjectStart()) ConvertProperty();
         FWriter.WriteListEnd();
@@ -171,12 +178,15 @@ private:
             double v = text.toDouble(&ok);
             if (!ok || !std::isfinite(v)) FParser.Error(QStringLiteral("Invalid number"));
             if (negative) v = -v;
-            if (type == 's')
+            if (type == 's') {
+                if (std::fabs(v) > std::numeric_limits<float>::max()) FParser.Error(QStringLiteral("Number out of range"));
                 FWriter.WriteSingle(float(v));
-            else if (type == 'd')
+            }
+            else if (type == 'd') {
                 FWriter.WriteDate(v);
-            else
+            } else {
                 FWriter.WriteFloat(v);
+            }
         }
         FParser.NextToken();
     }
@@ -230,7 +240,7 @@ private:
             FParser.NextToken();
             if (FParser.IsChar('[')) {
                 FParser.NextToken();
-                FWriter.WriteInteger(TakeInteger(false));
+                FWriter.WriteInteger(TakeSignedInteger());
                 FParser.CheckChar(']');
                 FParser.NextToken();
             }

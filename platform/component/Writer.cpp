@@ -65,6 +65,11 @@ void TWriter::WriteStr(const QString& name) {
     WriteRaw(bytes.constData(), bytes.size());
 }
 
+void TWriter::WriteClassName(const QString& name) {
+    if (name.toUtf8().size() >= 0xF0) throw EWriteError(QStringLiteral("Class name too long to write: %1").arg(name.left(40)));
+    WriteStr(name);
+}
+
 void TWriter::WriteInteger(qint64 value) {
     if (value >= std::numeric_limits<qint8>::min() && value <= std::numeric_limits<qint8>::max()) {
         WriteValue(vaInt8);
@@ -173,7 +178,7 @@ void TWriter::WriteComponent(TComponent* component) {
         TComponent* c;
         ~Unmark() { c->Exclude(csWriting); }
     } unmark{component};
-    WriteStr(component->ClassName());
+    WriteClassName(component->ClassName());
     WriteStr(component->Name());
     component->WriteState(*this);
 }

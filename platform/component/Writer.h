@@ -50,6 +50,9 @@ public:
     void WriteSet(const QStringList& members);
     // An untagged name (class, component, property names; at most 255 bytes).
     void WriteStr(const QString& name);
+    // The class name that starts a component: under 240 bytes, since a first
+    // byte of 0xF0 and above is the prefix of flags.
+    void WriteClassName(const QString& name);
     void WriteValue(TValueType value);
 
 private:
