@@ -198,6 +198,10 @@ CupsOptionList CupsJobOptions(const PrinterDescription& printer, const DEVMODEW&
         options.emplace_back("media", "Custom." + millimetres(paper.width) + "x" + millimetres(paper.height) + "mm");
     else if (!paper.keyword.empty())
         options.emplace_back("media", paper.keyword);
+    // The PDF's pages are already turned; the request says the same to
+    // filters that look at it.
+    if (printer.supports(DM_ORIENTATION))
+        options.emplace_back("orientation-requested", dm.dmOrientation == DMORIENT_LANDSCAPE ? "4" : "3");
     if (printer.supports(DM_DEFAULTSOURCE))
         if (const BinEntry* bin = printer.bin(dm.dmDefaultSource); bin != nullptr && !bin->keyword.empty())
             options.emplace_back("media-source", bin->keyword);

@@ -63,6 +63,8 @@ DeviceMetrics ComputeDeviceMetrics(const PrinterDescription& printer, const DEVM
     out.vertRes = std::max(1, out.physicalHeight - out.physicalOffsetY - DotsRounded(m.bottom, dpiY));
     out.bitsPixel = printer.colorCapable() ? 24 : 1;
     out.planes = 1;
+    out.sheetWidth = width;
+    out.sheetHeight = height;
     out.horzSizeMm = int(std::int64_t(out.horzRes) * 254 / dpiX / 10);
     out.vertSizeMm = int(std::int64_t(out.vertRes) * 254 / dpiY / 10);
     return out;

@@ -22,6 +22,8 @@ struct DeviceMetrics {
     int physicalOffsetY = 0;  // PHYSICALOFFSETY
     int horzSizeMm = 0;       // HORZSIZE: printable width, millimetres
     int vertSizeMm = 0;       // VERTSIZE
+    int sheetWidth = 0;       // the sheet in tenths of a millimetre, as oriented
+    int sheetHeight = 0;
 
     // The value for a GetDeviceCaps index; 0 for indexes a printer lacks.
     int capability(int index) const;

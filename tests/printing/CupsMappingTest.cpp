@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "media", "jis_b5_182x257mm"},
         OptionCase{"custom size", [](DEVMODEW& d) { d.dmPaperWidth = 1005; d.dmPaperLength = 2000; }, "media",
                    "Custom.100.5x200mm"},
+        OptionCase{"portrait", [](DEVMODEW&) {}, "orientation-requested", "3"},
+        OptionCase{"landscape", [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; }, "orientation-requested", "4"},
         OptionCase{"bin", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_MANUAL; }, "media-source", "manual"},
         OptionCase{"simplex", [](DEVMODEW&) {}, "sides", "one-sided"},
         OptionCase{"long edge", [](DEVMODEW& d) { d.dmDuplex = DMDUP_VERTICAL; }, "sides", "two-sided-long-edge"},

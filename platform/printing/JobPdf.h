@@ -1,0 +1,21 @@
+#pragma once
+// A finished job's pages, recorded in printer dots, played into a PDF whose
+// pages are the sheets of the job's paper: vector, fonts embedded. A page is
+// placed at the printable area's corner and clipped to it, as a printer would.
+#include "platform/graphics/DeviceContext.h"
+#include "platform/printing/DeviceMetrics.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TMetafile;
+
+// The device a printer's pages are recorded for.
+DeviceCaps PrinterDeviceCaps(const DeviceMetrics& metrics);
+
+// Empty with *error set when the PDF could not be made.
+QByteArray RenderPagesToPdf(const std::vector<std::shared_ptr<const TMetafile>>& pages, const DeviceMetrics& metrics,
+                            const QString& title, QString* error);

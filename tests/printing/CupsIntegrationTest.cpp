@@ -1,0 +1,232 @@
+// Printing through a real CUPS scheduler: a private cupsd (scripts/cups-test-
+// server.sh) with a file: queue on the Generic PDF driver. The printer object
+// prints to it and the job's output PDF is checked with poppler's tools.
+// Needs root (the scheduler runs as root) and cupsd; skipped otherwise.
+#include "platform/printing/DeviceMetrics.h"
+#include "platform/printing/Printer.h"
+#include "platform/printing/Spooler.h"
+#include "platform/printing/SystemSpooler.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString queue = QStringLiteral("KVTEST");
+
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exitCode != nullptr)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+class CupsServer : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (geteuid() != 0) {
+            why_ = "not running as root: the test scheduler needs root";
+            return;
+        }
+        for (const char* tool : {"cupsd", "lpadmin", "pdfinfo", "pdftotext"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool), {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}).isEmpty()) {
+                why_ = std::string(tool) + " is not installed (packages cups, poppler-utils)";
+                return;
+            }
+        int code = 0;
+        const QString out = run(script(), {QStringLiteral("start"), dir_.path(), queue}, &code);
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("CUPS_SERVER=(\\S+)")).match(out);
+        if (code != 0 || !m.hasMatch()) {
+            why_ = "the test scheduler did not start: " + out.toStdString();
+            return;
+        }
+        server_ = m.captured(1);
+        qputenv("CUPS_SERVER", server_.toUtf8());
+        cupsSetServer(server_.toUtf8().constData());
+        started_ = true;
+    }
+    void TearDown() override
+    {
+        if (started_)
+            run(script(), {QStringLiteral("stop"), dir_.path()});
+    }
+
+    bool started() const { return started_; }
+    const std::string& why() const { return why_; }
+    QString output() const { return dir_.filePath(QStringLiteral("out/KVTEST.pdf")); }
+    const QString& server() const { return server_; }
+
+private:
+    static QString script() { return QStringLiteral(KV_SOURCE_DIR "/scripts/cups-test-server.sh"); }
+    QTemporaryDir dir_;
+    QString server_;
+    bool started_ = false;
+    std::string why_;
+};
+
+CupsServer* server = nullptr;
+
+int jobCount(int which)
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, which);
+    cupsFreeJobs(n, jobs);
+    return n;
+}
+
+// Waits until the scheduler has completed the job, so that its file is written.
+bool waitForCompletion(int jobId)
+{
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        cups_job_t* jobs = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        ipp_jstate_t state = IPP_JSTATE_PENDING;
+        for (int i = 0; i < n; ++i)
+            if (jobs[i].id == jobId)
+                state = jobs[i].state;
+        cupsFreeJobs(n, jobs);
+        if (state == IPP_JSTATE_COMPLETED)
+            return true;
+        if (state >= IPP_JSTATE_STOPPED && state != IPP_JSTATE_COMPLETED)
+            return false;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+class CupsPrinting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server->started())
+            GTEST_SKIP() << server->why();
+        UseSystemSpooler();
+        const int i = Printer().Printers().indexOf(queue);
+        ASSERT_GE(i, 0) << Printer().Printers().join(QStringLiteral(", ")).toStdString();
+        Printer().SetPrinterIndex(i);
+    }
+    void TearDown() override { SetSpoolerConfiguration(SpoolerConfiguration{}); }
+
+    // Two pages: Japanese text in a frame, then a second page.
+    void printTwoPages(const QString& title)
+    {
+        TPrinter& p = Printer();
+        p.SetTitle(title);
+        p.BeginDoc();
+        const int w = p.PageWidth(), h = p.PageHeight();
+        TCanvas& c = p.Canvas();
+        c.Font().SetHeight(-120);
+        c.Rectangle(w / 10, h / 10, w * 9 / 10, h * 9 / 10);
+        c.TextOut(w / 5, h / 5, QStringLiteral("日本語の印刷試験"));
+        p.NewPage();
+        p.Canvas().Font().SetHeight(-120);
+        p.Canvas().TextOut(w / 5, h / 5, QStringLiteral("二頁目の文字"));
+        p.EndDoc();
+        ASSERT_TRUE(p.LastJob().ok) << p.LastJob().error.toStdString();
+        ASSERT_GT(p.LastJob().jobId, 0);
+        ASSERT_TRUE(waitForCompletion(p.LastJob().jobId)) << "job " << p.LastJob().jobId << " did not complete";
+    }
+
+    QString pageText(int page)
+    {
+        return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                  QString::number(page), server->output(), QStringLiteral("-")});
+    }
+};
+
+TEST_F(CupsPrinting, TheQueueIsListedBeforeTheBuiltInPdfPrinter)
+{
+    const QStringList& names = Printer().Printers();
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names.at(0), queue);
+    EXPECT_EQ(names.at(1), BuiltInPdfPrinterName());
+    EXPECT_EQ(CurrentSpooler().defaultPrinter(), queue);
+
+    const PrinterDescription& d = Printer().Description();
+    EXPECT_EQ(d.backend, PrinterBackendKind::Cups);
+    EXPECT_EQ(d.defaults.paper, DMPAPER_A4) << "the queue's media-default";
+    ASSERT_NE(d.paper(DMPAPER_A4), nullptr);
+    EXPECT_EQ(d.paper(DMPAPER_A4)->margins, (PaperMargins{64, 127, 64, 127})) << "margins from the media database";
+    EXPECT_NE(d.paper(DMPAPER_B5), nullptr) << "JIS B5";
+    EXPECT_NE(d.paper(DMPAPER_ENV_B5), nullptr) << "ISO B5";
+    EXPECT_TRUE(d.supports(DM_DUPLEX | DM_COLOR | DM_COLLATE));
+
+    const DeviceMetrics m = Printer().Metrics();
+    EXPECT_EQ(m.logPixelsX, 600);
+    EXPECT_EQ(m.physicalOffsetX, 151);  // 6.35 mm, rounded up to 6.4 mm, at 600 dpi
+}
+
+TEST_F(CupsPrinting, TwoPagesOfJapaneseTextArriveAsPdf)
+{
+    printTwoPages(QStringLiteral("CUPS 試験"));
+    const QString info = run(QStringLiteral("pdfinfo"), {server->output()});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))))
+        << info.toStdString();
+    EXPECT_TRUE(pageText(1).contains(QStringLiteral("日本語の印刷試験"))) << pageText(1).toStdString();
+    EXPECT_TRUE(pageText(2).contains(QStringLiteral("二頁目の文字"))) << pageText(2).toStdString();
+}
+
+TEST_F(CupsPrinting, CopiesAndCollationFromTheDeviceModeReachTheQueue)
+{
+    WCHAR device[512], driver[512], port[512];
+    HGLOBAL h = 0;
+    Printer().GetPrinter(device, driver, port, h);
+    {
+        GlobalLockGuard lock(h);
+        lock.as<DEVMODEW>()->dmCopies = 2;
+        lock.as<DEVMODEW>()->dmCollate = DMCOLLATE_TRUE;
+    }
+    Printer().SetPrinter(device, driver, port, h);
+    printTwoPages(QStringLiteral("collated"));
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {server->output()}).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b"))));
+    // Collated: 1, 2, 1, 2.
+    EXPECT_TRUE(pageText(2).contains(QStringLiteral("二頁目")));
+    EXPECT_TRUE(pageText(3).contains(QStringLiteral("日本語")));
+}
+
+TEST_F(CupsPrinting, ARefusedJobRaisesAndLeavesNoJobBehind)
+{
+    int code = 0;
+    run(QStringLiteral("cupsreject"), {QStringLiteral("-h"), server->server(), queue}, &code);
+    ASSERT_EQ(code, 0);
+    const int before = jobCount(CUPS_WHICHJOBS_ALL);
+    TPrinter& p = Printer();
+    p.BeginDoc();
+    p.Canvas().TextOut(0, 0, QStringLiteral("x"));
+    EXPECT_THROW(p.EndDoc(), EPrinter);
+    EXPECT_FALSE(p.Printing());
+    EXPECT_FALSE(p.LastJob().ok);
+    EXPECT_TRUE(p.LastJob().error.contains(QStringLiteral("CUPS"))) << p.LastJob().error.toStdString();
+    EXPECT_EQ(jobCount(CUPS_WHICHJOBS_ACTIVE), 0) << "nothing pending on the queue";
+    EXPECT_EQ(jobCount(CUPS_WHICHJOBS_ALL), before);
+    run(QStringLiteral("cupsaccept"), {QStringLiteral("-h"), server->server(), queue});
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    server = new CupsServer;
+    ::testing::AddGlobalTestEnvironment(server);
+    return RUN_ALL_TESTS();
+}
