@@ -6,6 +6,7 @@
 #include "platform/pictures/EmfRecords.h"
 #include "platform/pictures/PictureLimits.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -113,15 +114,18 @@ bool finite(const XFORM& x)
 }
 
 // Where the ray from the box's centre through p meets the ellipse in the box.
+// Coordinates computed from a record's values, kept within 32 bits.
+LONG toLong(double v) { return LONG(std::clamp(std::round(v), -2147483648.0, 2147483647.0)); }
+
 POINT onEllipse(const RECT& box, POINT p)
 {
-    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
-    const double rx = std::abs(box.right - box.left) / 2.0, ry = std::abs(box.bottom - box.top) / 2.0;
+    const double cx = (double(box.left) + box.right) / 2, cy = (double(box.top) + box.bottom) / 2;
+    const double rx = std::abs(double(box.right) - box.left) / 2, ry = std::abs(double(box.bottom) - box.top) / 2;
     const double dx = p.x - cx, dy = p.y - cy;
     const double len = std::hypot(rx > 0 ? dx / rx : 0, ry > 0 ? dy / ry : 0);
     if (len == 0)
-        return POINT{LONG(std::lround(cx + rx)), LONG(std::lround(cy))};
-    return POINT{LONG(std::lround(cx + dx / len)), LONG(std::lround(cy + dy / len))};
+        return POINT{toLong(cx + rx), toLong(cy)};
+    return POINT{toLong(cx + dx / len), toLong(cy + dy / len)};
 }
 
 // The objects the records create, by their index. Every object is deleted
@@ -397,7 +401,7 @@ void EmfPlayer::play(Record& rec)
     case EMR_SETPIXELV: {
         const POINT p = rec.point();
         const HBRUSH brush = CreateSolidBrush(rec.color());
-        const RECT r{p.x, p.y, p.x + 1, p.y + 1};
+        const RECT r{p.x, p.y, toLong(p.x + 1.0), toLong(p.y + 1.0)};
         FillRect(dc_, &r, brush);
         DeleteObject(brush);
         break;
@@ -437,11 +441,11 @@ void EmfPlayer::play(Record& rec)
 void EmfPlayer::restoreDC(int saved)
 {
     // Only the picture's own levels: it cannot restore past what it saved.
-    const int relative = saved < 0 ? saved : saved - saveDepth_ - 1;
+    const std::int64_t relative = saved < 0 ? std::int64_t(saved) : std::int64_t(saved) - saveDepth_ - 1;
     if (relative >= 0 || -relative > saveDepth_)
         return;
-    RestoreDC(dc_, relative);
-    saveDepth_ += relative;
+    RestoreDC(dc_, int(relative));
+    saveDepth_ += int(relative);
 }
 
 RECT EmfPlayer::deviceToLogical(const RECT& device)
@@ -695,17 +699,17 @@ void EmfPlayer::angleArc(Record& rec)
         return;
     const auto at = [&](double degrees) {
         const double a = degrees * M_PI / 180;
-        return POINT{LONG(std::lround(c.x + radius * std::cos(a))), LONG(std::lround(c.y - radius * std::sin(a)))};
+        return POINT{toLong(c.x + radius * std::cos(a)), toLong(c.y - radius * std::sin(a))};
     };
     const POINT from = at(startAngle), to = at(startAngle + sweep);
     LineTo(dc_, from.x, from.y);
-    const int r = int(radius);
+    const LONG l = toLong(c.x - radius), t = toLong(c.y - radius), r = toLong(c.x + radius), b = toLong(c.y + radius);
     if (std::abs(sweep) >= 360)
-        Arc(dc_, c.x - r, c.y - r, c.x + r, c.y + r, from.x, from.y, from.x, from.y);
+        Arc(dc_, l, t, r, b, from.x, from.y, from.x, from.y);
     else if (sweep > 0)
-        Arc(dc_, c.x - r, c.y - r, c.x + r, c.y + r, from.x, from.y, to.x, to.y);
+        Arc(dc_, l, t, r, b, from.x, from.y, to.x, to.y);
     else if (sweep < 0)
-        Arc(dc_, c.x - r, c.y - r, c.x + r, c.y + r, to.x, to.y, from.x, from.y);
+        Arc(dc_, l, t, r, b, to.x, to.y, from.x, from.y);
     MoveToEx(dc_, to.x, to.y);
 }
 
@@ -719,19 +723,19 @@ void EmfPlayer::roundRect(Record& rec)
     const double rx = std::min(std::abs(double(corner.cx)) / 2, (right - left) / 2);
     const double ry = std::min(std::abs(double(corner.cy)) / 2, (bottom - top) / 2);
     constexpr double k = 0.5522847498;  // control distance of a quarter circle
-    const auto p = [](double x, double y) { return POINT{LONG(std::lround(x)), LONG(std::lround(y))}; };
+    const auto p = [](double x, double y) { return POINT{toLong(x), toLong(y)}; };
     shape([&] {
-        MoveToEx(dc_, LONG(std::lround(left + rx)), LONG(std::lround(top)));
-        LineTo(dc_, LONG(std::lround(right - rx)), LONG(std::lround(top)));
+        MoveToEx(dc_, toLong(left + rx), toLong(top));
+        LineTo(dc_, toLong(right - rx), toLong(top));
         const POINT c1[] = {p(right - rx + k * rx, top), p(right, top + ry - k * ry), p(right, top + ry)};
         PolyBezierTo(dc_, c1, 3);
-        LineTo(dc_, LONG(std::lround(right)), LONG(std::lround(bottom - ry)));
+        LineTo(dc_, toLong(right), toLong(bottom - ry));
         const POINT c2[] = {p(right, bottom - ry + k * ry), p(right - rx + k * rx, bottom), p(right - rx, bottom)};
         PolyBezierTo(dc_, c2, 3);
-        LineTo(dc_, LONG(std::lround(left + rx)), LONG(std::lround(bottom)));
+        LineTo(dc_, toLong(left + rx), toLong(bottom));
         const POINT c3[] = {p(left + rx - k * rx, bottom), p(left, bottom - ry + k * ry), p(left, bottom - ry)};
         PolyBezierTo(dc_, c3, 3);
-        LineTo(dc_, LONG(std::lround(left)), LONG(std::lround(top + ry)));
+        LineTo(dc_, toLong(left), toLong(top + ry));
         const POINT c4[] = {p(left, top + ry - k * ry), p(left + rx - k * rx, top), p(left + rx, top)};
         PolyBezierTo(dc_, c4, 3);
         CloseFigure(dc_);
@@ -895,7 +899,7 @@ void EmfPlayer::bitmap(Record& rec)
     }
 
     if (cbBmi == 0) {  // no source: the operation paints with the brush or a fixed colour
-        const RECT r{xDest, yDest, xDest + cxDest, yDest + cyDest};
+        const RECT r{xDest, yDest, toLong(double(xDest) + cxDest), toLong(double(yDest) + cyDest)};
         if (rop == kPatCopy) {
             if (HBRUSH brush = GetCurrentObject(dc_, OBJ_BRUSH))
                 FillRect(dc_, &r, brush);

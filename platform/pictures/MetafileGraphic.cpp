@@ -32,8 +32,14 @@ void LoadEnhMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
     const std::int64_t mmHeight = std::int64_t(h.frame.bottom) - h.frame.top;
     if (mmWidth <= 0 || mmHeight <= 0)
         throw EInvalidGraphic("EMF frame is empty");
-    // Sizes convert to pixels through products of these; keep them in range.
-    if (mmWidth * h.device.cx > INT_MAX || mmHeight * h.device.cy > INT_MAX)
+    // Pictures of up to ten metres a side, and of up to 2^20 pixels of the
+    // file's device: sizes convert to pixels through products of these.
+    constexpr std::int64_t kMaxFrame = 1000000;
+    constexpr double kMaxDevicePixels = 1 << 20;
+    if (mmWidth > kMaxFrame || mmHeight > kMaxFrame || mmWidth * h.device.cx > INT_MAX ||
+        mmHeight * h.device.cy > INT_MAX ||
+        mmWidth * h.device.cx / (h.deviceWidthMM * 100) > kMaxDevicePixels ||
+        mmHeight * h.device.cy / (h.deviceHeightMM * 100) > kMaxDevicePixels)
         throw EInvalidGraphic("EMF frame is too large");
 
     // First the records as drawn, on the file's own reference device...
@@ -55,8 +61,8 @@ void LoadEnhMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
         TMetafileCanvas canvas(&result, nullptr);
         if (drawn.Width() > 0 && drawn.Height() > 0) {
             const double sx = double(result.Width()) / drawn.Width(), sy = double(result.Height()) / drawn.Height();
-            const double left = h.frame.left * h.device.cx / (h.deviceWidthMM * 100);
-            const double top = h.frame.top * h.device.cy / (h.deviceHeightMM * 100);
+            const double left = double(h.frame.left) * h.device.cx / (h.deviceWidthMM * 100);
+            const double top = double(h.frame.top) * h.device.cy / (h.deviceHeightMM * 100);
             const int x = int(std::lround(-left * sx)), y = int(std::lround(-top * sy));
             const RECT at{x, y, x + result.Width(), y + result.Height()};
             PlayEnhMetaFile(canvas.Handle(), drawn.Handle(), &at);
