@@ -161,5 +161,14 @@ constexpr int HS_BDIAGONAL = 3;
 constexpr int HS_CROSS = 4;
 constexpr int HS_DIAGCROSS = 5;
 
+// Dialog results, shared by message boxes and the printer driver's dialog.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
 // Raster operations of the copy mode (only copying is drawn differently).
 constexpr DWORD SRCCOPY = 0x00CC0020;

@@ -1,0 +1,63 @@
+// The two records a stored form keeps besides the published properties: the
+// designed paper record and the internal printer settings.
+#include "platform/component/Filer.h"
+#include "platform/component/Reader.h"
+#include "platform/component/Stream.h"
+#include "platform/component/Writer.h"
+#include "printer/kvSetPrinter.h"
+#include "recorder/kvPrev.h"
+
+void TCustomkvPrev::DefineProperties(TFiler& filer) {
+    TComponent::DefineProperties(filer);
+    filer.DefineProperty(
+        QStringLiteral("DesignPaperValue"), [this](TReader& r) { ReadDesignPaperValue(r); },
+        [this](TWriter& w) { WriteDesignPaperValue(w); }, true);
+    filer.DefineBinaryProperty(
+        QStringLiteral("PrinterData"), [this](TStream& s) { ReadPrinterData(s); },
+        [this](TStream& s) { WritePrinterData(s); }, true);
+}
+
+void TCustomkvPrev::WriteDesignPaperValue(TWriter& writer) {
+    try {
+        const TPrinterOrientation orientation = FkvSetPrinter->Orientation();
+        FPrinterName = FkvSetPrinter->PrinterName();
+        FPaperName = FkvSetPrinter->PaperName();
+        FBinName = FkvSetPrinter->BinName();
+        FPaperNumber = FkvSetPrinter->PaperNumber();
+        writer.WriteListBegin();
+        writer.WriteString(FPrinterName);
+        writer.WriteString(FPaperName);
+        writer.WriteString(FBinName);
+        for (int v : {FPaperWidth, FPaperHeight, FXResolution, FYResolution, orientation == poLandscape ? 1 : 0,
+                      FLeftOffset, FRightOffset, FTopOffset, FBottomOffset, FPaperNumber})
+            writer.WriteInteger(v);
+        writer.WriteListEnd();
+    } catch (const std::exception&) {
+        // A stored form is written whatever this record could give.
+    }
+}
+
+void TCustomkvPrev::ReadDesignPaperValue(TReader& reader) {
+    // Values read before a failure stay; the form goes on loading.
+    try {
+        reader.ReadListBegin();
+        FPrinterName = reader.ReadString();
+        FPaperName = reader.ReadString();
+        FBinName = reader.ReadString();
+        for (int* field : {&FPaperWidth, &FPaperHeight, &FXResolution, &FYResolution, &FOrientation, &FLeftOffset,
+                           &FRightOffset, &FTopOffset, &FBottomOffset, &FPaperNumber})
+            *field = reader.ReadInteger();
+        reader.ReadListEnd();
+    } catch (const std::exception&) {
+    }
+}
+
+void TCustomkvPrev::WritePrinterData(TStream& stream) { stream.WriteComponent(FTempSetPrinter); }
+
+void TCustomkvPrev::ReadPrinterData(TStream& stream) {
+    try {
+        if (stream.Size() > 0) stream.ReadComponent(FTempSetPrinter);
+    } catch (const std::exception&) {
+        // The internal settings stay as they were created.
+    }
+}

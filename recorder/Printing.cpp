@@ -1,0 +1,87 @@
+// Printing a page range as one job on the printer object, each page rendered
+// as for the preview without the paper and mapped so that page units land on
+// the same places of the paper.
+#include "platform/printing/Printer.h"
+#include "platform/ui/Application.h"
+#include "recorder/Notices.h"
+#include "recorder/kvPrev.h"
+
+#include <exception>
+
+namespace {
+constexpr int VK_CONTROL = 17;
+}  // namespace
+
+void TCustomkvPrev::Print() {
+    if (FDrawType == dtNone) {
+        ShowNotice(QStringLiteral("Canvasへの描画コードが見つかりません．　　"), QStringLiteral("印刷プレビュー制御コンポーネント"),
+                   NoticeKind::Warning);
+        return;
+    }
+    if (FNoPrinter) {
+        ShowNotice(QStringLiteral("プリンタがインストールされていないので印刷できません．　　"), QStringLiteral(" 印刷"),
+                   NoticeKind::Information);
+        return;
+    }
+    UpdatePaperInfo();
+
+    int first = std::min(FPrintFromPage, FPrintToPage);
+    int last = std::max(FPrintFromPage, FPrintToPage);
+    first = std::min(first, FPageCount);
+    last = std::min(last, FPageCount);
+    if (first <= 0) first = 1;
+    if (last <= 0) last = FPageCount;
+
+    const bool acrobat = AcrobatOut();
+    if (acrobat) {
+        // The PDF printer's driver looks for the Ctrl key held during the job.
+        ReadKeyboardState(KeyBoardState);
+        DefaultKeyState = KeyBoardState[VK_CONTROL];
+        KeyBoardState[VK_CONTROL] = 0x81;
+        WriteKeyboardState(KeyBoardState);
+    }
+
+    TPrinter& printer = Printer();
+    printer.SetTitle(!FTitle.isEmpty() ? FTitle : Application()->Title() + QStringLiteral("印刷"));
+    printer.BeginDoc();
+    FPrinting = true;
+    Screen()->SetCursor(FCursor);
+
+    // Ends the job whether or not the pages failed; an error of ending it is
+    // handed back so that it reaches the caller when nothing else did.
+    const auto finishJob = [&]() -> std::exception_ptr {
+        std::exception_ptr error;
+        try {
+            SetMapMode(printer.Canvas().Handle(), MM_TEXT);
+            printer.EndDoc();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        Application()->ProcessMessages();
+        FPrinting = false;
+        Screen()->SetCursor(SaveCursor);
+        return error;
+    };
+    try {
+        for (int p = first; p <= last; ++p) {
+            TCanvas& canvas = printer.Canvas();
+            SetPrinterCanvasMapping(canvas);
+            if (TMetafile* picture = GetMetaImage(p)) {
+                const RECT into = FInversePrint ? RECT{FViewWidth, FViewHeight, 0, 0} : RECT{0, 0, FViewWidth, FViewHeight};
+                canvas.StretchDraw(into, *picture);
+            }
+            Application()->ProcessMessages();
+            if (OnPrint) OnPrint(this, p);
+            if (p < last) printer.NewPage();
+        }
+    } catch (...) {
+        finishJob();
+        throw;
+    }
+    if (std::exception_ptr error = finishJob()) std::rethrow_exception(error);
+
+    if (acrobat) {
+        KeyBoardState[VK_CONTROL] = DefaultKeyState;
+        WriteKeyboardState(KeyBoardState);
+    }
+}

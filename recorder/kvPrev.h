@@ -1,0 +1,266 @@
+#pragma once
+// The preview component. It records each page as a vector picture drawn in
+// page units of 0.1 mm, renders pages for the screen and the printer, prints
+// them, and keeps the geometry of the paper of its printer-settings
+// component. TkvPrev is the class applications place on their forms.
+#include "platform/component/Component.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/ui/Screen.h"
+#include "recorder/kvPrevTypes.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TkvSetPrinter;
+class TReader;
+class TStream;
+class TWriter;
+
+class TCustomkvPrev : public TComponent {
+    KV_CLASS(TCustomkvPrev)
+public:
+    explicit TCustomkvPrev(TComponent* AOwner);
+    ~TCustomkvPrev() override;
+
+    // ---- documents (recording, rendering, printing) ----
+    virtual void BeginDoc();
+    virtual void NewPage();
+    virtual void EndDoc();
+    virtual void ShowModal();
+    virtual void Show();
+    virtual void Print();
+    virtual bool Display(int Page);
+    virtual TMetafile* GetMetaImage(int Page);
+    virtual void Close();
+
+    TCanvas* Canvas() const { return FCanvas.get(); }
+    // Recorded page Page as stored (recorded mode), or null.
+    const TMetafile* StoredPage(int Page) const {
+        return Page >= 1 && std::size_t(Page) <= MetaImageList.size() ? MetaImageList[std::size_t(Page) - 1].get() : nullptr;
+    }
+    void SetProcName(const TPrevProc& P);
+    const TPrevProc& ProcName() const { return FProcName; }
+    bool AcrobatOut() const;
+    bool Printing() const { return FPrinting; }
+    TkvPrevDrawType DrawType() const { return FDrawType; }
+
+    // ---- the printer-settings component ----
+    TkvSetPrinter* kvSetPrinter() const { return FkvSetPrinter; }
+    void SetkvSetPrinter(TkvSetPrinter* V);
+    bool NoPrinter() const { return FNoPrinter; }
+    QString SettingsToText() const;
+    void TextToSettings(const QString& text);
+
+    // ---- geometry, page units ----
+    static int Roundoff(double X);
+    void DesignedPaperSize(int W, int H);
+    int PaperWidth() const { return FPaperWidth; }
+    int PaperHeight() const { return FPaperHeight; }
+    int PageWidth() const { return FPageWidth; }
+    int PageHeight() const { return FPageHeight; }
+    int LeftOffset() const { return FLeftOffset; }
+    int TopOffset() const { return FTopOffset; }
+    int RightOffset() const { return FRightOffset; }
+    int BottomOffset() const { return FBottomOffset; }
+    int XResolution() const { return FXResolution; }
+    int YResolution() const { return FYResolution; }
+    double PaperRatio() const { return FPaperRatio; }
+    double ViewPaperRatio() const;
+    void SetViewPaperRatio(double) {}
+    int LeftMargin() const { return FLeftMargin; }
+    int TopMargin() const { return FTopMargin; }
+    int RightMargin() const { return FRightMargin; }
+    int BottomMargin() const { return FBottomMargin; }
+    int HeaderMargin() const { return FHeaderMargin; }
+    int FooterMargin() const { return FFooterMargin; }
+    void SetMargin(int Index, int Value);
+    void SetLeftMargin(int v) { SetMargin(3, v); }
+    void SetTopMargin(int v) { SetMargin(1, v); }
+    void SetRightMargin(int v) { SetMargin(4, v); }
+    void SetBottomMargin(int v) { SetMargin(2, v); }
+    void SetHeaderMargin(int v) { SetMargin(5, v); }
+    void SetFooterMargin(int v) { SetMargin(6, v); }
+    // Recomputes the page geometry from the printer-settings component in use.
+    void UpdatePaperInfo();
+
+    // ---- settings ----
+    int PageCount() const { return FPageCount; }
+    void SetPageCount(int V);
+    int PageNumber() const { return FPageNumber; }
+    void SetPageNumber(int V) { FPageNumber = V; }
+    int PrintFromPage() const { return FPrintFromPage; }
+    void SetPrintFromPage(int V) { FPrintFromPage = V; }
+    int PrintToPage() const { return FPrintToPage; }
+    void SetPrintToPage(int V) { FPrintToPage = V; }
+    int ViewWidth() const { return FViewWidth; }
+    int ViewHeight() const { return FViewHeight; }
+    void SetViewWidth(int V);
+    void SetViewHeight(int V);
+    bool ViewClip() const { return FViewClip; }
+    void SetViewClip(bool V) { FViewClip = V; }
+    bool UseOriginPaperSize() const { return FUseOriginPaperSize; }
+    void SetUseOriginPaperSize(bool V) { FUseOriginPaperSize = V; }
+    bool InversePrint() const { return FInversePrint; }
+    void SetInversePrint(bool V);
+    int PrintOffsetX() const { return FPrintOffsetX; }
+    int PrintOffsetY() const { return FPrintOffsetY; }
+    void SetPrintOffsetX(int V) { FPrintOffsetX = V; }
+    void SetPrintOffsetY(int V) { FPrintOffsetY = V; }
+    TColor PaperColor() const { return FPaperColor; }
+    void SetPaperColor(TColor V) { FPaperColor = V; }
+    QString Title() const { return FTitle; }
+    void SetTitle(const QString& V) { FTitle = V; }
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor V) { FCursor = V; }
+    TkvPrevBtnOptions BtnOptions() const { return FBtnOptions; }
+    void SetBtnOptions(TkvPrevBtnOptions V) { FBtnOptions = V; }
+    TkvPrevZoomType ZoomType() const { return FZoomtype; }
+    void SetZoomType(TkvPrevZoomType V) { FZoomtype = V; }
+    QString AboutVCL() const { return FAboutVCL; }
+
+    // ---- preview window settings ----
+    bool ImageDrag() const { return FImageDrag; }
+    void SetImageDrag(bool V) { FImageDrag = V; }
+    bool ImageShade() const { return FImageShade; }
+    void SetImageShade(bool V) { FImageShade = V; }
+    bool ImageVisible() const { return FImageVisible; }
+    void SetImageVisible(bool V);
+    TColor FormColor() const { return FFormColor; }
+    void SetFormColor(TColor V) { FFormColor = V; }
+    int FormLeft() const { return FFormLeft; }
+    int FormTop() const { return FFormTop; }
+    int FormWidth() const { return FFormWidth; }
+    int FormHeight() const { return FFormHeight; }
+    void SetFormLeft(int V) { FFormLeft = V; }
+    void SetFormTop(int V) { FFormTop = V; }
+    void SetFormWidth(int V) { FFormWidth = V; }
+    void SetFormHeight(int V) { FFormHeight = V; }
+    QString FormName() const { return FFormName; }
+    void SetFormName(const QString& V) { FFormName = V; }
+    bool FormIconBar() const { return FFormIconBar; }
+    void SetFormIconBar(bool V) { FFormIconBar = V; }
+    bool FormCanMove() const { return FFormCanMove; }
+    void SetFormCanMove(bool V) { FFormCanMove = V; }
+    bool FormCanResize() const { return FFormCanResize; }
+    void SetFormCanResize(bool V) { FFormCanResize = V; }
+    bool FormStatusBar() const { return FFormStatusBar; }
+    void SetFormStatusBar(bool V) { FFormStatusBar = V; }
+    QString StatusBarText() const { return FStatusBarText; }
+    void SetStatusBarText(const QString& V) { FStatusBarText = V; }
+    TkvPrevFormWindowState FormWindowState() const { return FFormWindowState; }
+    void SetFormWindowState(TkvPrevFormWindowState V) { FFormWindowState = V; }
+
+    // ---- design-time paper record ----
+    QString DesignPrinterName() const { return FPrinterName; }
+    QString DesignPaperName() const { return FPaperName; }
+    QString DesignBinName() const { return FBinName; }
+    int DesignOrientation() const { return FOrientation; }
+    int DesignPaperNumber() const { return FPaperNumber; }
+
+    // ---- width conversion ----
+    QString ToZenkaku(const QString& S) const;
+    QString ToHankaku(const QString& S) const;
+    QString AlpToHank(const QString& S) const;
+
+    // ---- events ----
+    TkvPrevPageEvent OnBeforeView;
+    TkvPrevPageEvent OnAfterView;
+    TkvPrevPageEvent OnResize;
+    TkvPrevPageEvent OnPrint;
+    TkvPrevPageEvent OnNoPrintDraw;
+    TNotifyEvent OnPrinterSetupDialog;
+    TkvPrintButtonEvent OnPrintButtonClick;
+    TNotifyEvent OnClose;
+
+    void DefineProperties(TFiler& filer) override;
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    virtual void PrintFromForm();
+
+    // Page production (recording and rendering).
+    void NewPageCanvas(bool Recreate);
+    void FixFontWidth(TCanvas& canvas);
+    void SetCanvasMapping(TCanvas& canvas, bool PaintPaper);
+    void SetPrinterCanvasMapping(TCanvas& canvas);
+    void DrawPaper(TCanvas& canvas, int W, int H);
+    std::unique_ptr<TMetafile> CopyMetafile(const TMetafile& Picture) const;
+    void ClearPages();
+    void PreparePrinter();
+    void CloseCanvas();
+
+    void ReadDesignPaperValue(TReader& reader);
+    void WriteDesignPaperValue(TWriter& writer);
+    void ReadPrinterData(TStream& stream);
+    void WritePrinterData(TStream& stream);
+
+    QString FAboutVCL;
+    bool FNoPrinter = false;
+    bool FUseOriginPaperSize = false;
+    TkvSetPrinter* FTempSetPrinter = nullptr;
+    QString FPrinterName, FPaperName, FBinName;
+    int FOrientation = 0;
+    int FPaperNumber = 0;
+    TkvSetPrinter* FkvSetPrinter = nullptr;
+    QString FSavePrinterNameStr;
+    int PaperLO = 0, PaperTO = 0, PaperRO = 0, PaperBO = 0;
+    TkvPrevBtnOptions FBtnOptions;
+    std::unique_ptr<TMetafile> FMetaImage;
+    std::vector<std::unique_ptr<TMetafile>> MetaImageList;
+    std::unique_ptr<TMetafileCanvas> FCanvas;
+    int MetaW = 0, MetaH = 0;
+    bool fgDisplay = true;
+    TPrevProc FProcName;
+    TCursor FCursor = crHourGlass;
+    QString FTitle;
+    TCursor SaveCursor = crDefault;
+    std::array<unsigned char, 256> KeyBoardState{};
+    unsigned char DefaultKeyState = 0;
+    TkvPrevDrawType FDrawType = dtNone;
+    TColor FPaperColor = clWhite;
+    TkvPrevZoomType FZoomtype = ztWholePage;
+    int FkvPaperWidth = 0, FkvPaperHeight = 0, FkvPageWidth = 0, FkvPageHeight = 0;
+    int FXResolution = 0, FYResolution = 0;
+    int FPaperWidth = 0, FPageWidth = 0, FPageHeight = 0, FPaperHeight = 0;
+    int FTopOffset = 0, FBottomOffset = 0, FLeftOffset = 0, FRightOffset = 0;
+    int FPrintOffsetX = 0, FPrintOffsetY = 0;
+    int FPrintFromPage = 0, FPrintToPage = 0;
+    double FPaperRatio = 0;
+    int FViewWidth = 0, FViewHeight = 0;
+    bool FViewClip = true;
+    int FPageCount = 1, FPageNumber = 1;
+    bool FInversePrint = false;
+    int ScaleMode = MM_ANISOTROPIC;
+    bool FPrinting = false;
+    int FLeftMargin = 0, FTopMargin = 0, FRightMargin = 0, FBottomMargin = 0, FHeaderMargin = 0, FFooterMargin = 0;
+    int FDesignedPaperWidth = 0, FDesignedPaperHeight = 0;
+    bool FImageDrag = true, FImageVisible = true, FImageShade = true;
+    TColor FFormColor = clBtnFace;
+    int FFormLeft = 20, FFormTop = 20, FFormWidth = 0, FFormHeight = 0;
+    QString FFormName;
+    bool FFormIconBar = true, FFormCanMove = true, FFormCanResize = true, FFormStatusBar = true;
+    QString FStatusBarText;
+    TkvPrevFormWindowState FFormWindowState = fwNormal;
+
+private:
+    bool designing() const { return ComponentState().Contains(csDesigning); }
+    void renderRecordedPage(int p);
+    void renderOnDemandPage(int p);
+};
+
+class TkvPrev : public TCustomkvPrev {
+    KV_CLASS(TkvPrev)
+public:
+    explicit TkvPrev(TComponent* AOwner);
+    void BeginDoc() override { TCustomkvPrev::BeginDoc(); }
+    void NewPage() override { TCustomkvPrev::NewPage(); }
+    void EndDoc() override { TCustomkvPrev::EndDoc(); }
+    void Show() override { TCustomkvPrev::Show(); }
+    void ShowModal() override { TCustomkvPrev::ShowModal(); }
+    void Print() override { TCustomkvPrev::Print(); }
+};

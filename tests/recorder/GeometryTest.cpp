@@ -1,0 +1,94 @@
+// Page geometry in page units from the printer's metrics.
+#include "printer/kvSetPrinter.h"
+#include "tests/recorder/RecorderFixture.h"
+
+namespace {
+
+TEST_F(RecorderTest, A4OnA180DpiPrinterGivesTheWorkedGeometry) {
+    auto prev = makePrev();
+    ASSERT_FALSE(prev->NoPrinter());
+    EXPECT_EQ(prev->kvSetPrinter()->PrinterName(), QStringLiteral("Dot 180 Tractor"));
+    EXPECT_EQ(prev->PaperWidth(), 2099);
+    EXPECT_EQ(prev->PaperHeight(), 2968);
+    EXPECT_EQ(prev->LeftOffset(), 32);    // 22 dots = 31.04 units, raised
+    EXPECT_EQ(prev->TopOffset(), 43);     // 30 dots = 42.33 units, raised
+    EXPECT_EQ(prev->RightOffset(), 2061);  // a right strip of 27 dots = 38.1 units, truncated
+    EXPECT_EQ(prev->BottomOffset(), 2926);
+    EXPECT_EQ(prev->PageWidth(), 2030);
+    EXPECT_EQ(prev->PageHeight(), 2884);
+    EXPECT_EQ(prev->XResolution(), 180);
+    EXPECT_DOUBLE_EQ(prev->PaperRatio(), 2968.0 / 2099.0);
+}
+
+TEST_F(RecorderTest, InversePrintSwapsTheStripsAndLandscapeWidensThePage) {
+    auto prev = makePrev();
+    prev->SetInversePrint(true);
+    EXPECT_EQ(prev->LeftOffset(), 39);  // the right strip of 27 dots, raised
+    EXPECT_EQ(prev->TopOffset(), 43);   // the bottom strip of 30 dots
+    EXPECT_EQ(prev->RightOffset(), 2099 - 31);
+    prev->SetInversePrint(false);
+    ASSERT_TRUE(prev->kvSetPrinter()->SetOrientation(poLandscape));
+    prev->UpdatePaperInfo();
+    EXPECT_GT(prev->PaperWidth(), prev->PaperHeight());
+}
+
+TEST_F(RecorderTest, DesignedPaperSizeCountsOnlyOnDemandAndFollowsOrientation) {
+    auto prev = makePrev();
+    prev->DesignedPaperSize(2100, 0);  // one zero: nothing changes
+    prev->DesignedPaperSize(2100, 2970);
+    prev->UpdatePaperInfo();
+    EXPECT_EQ(prev->PaperWidth(), 2099);  // recorded mode keeps the printer's paper
+    ASSERT_TRUE(prev->kvSetPrinter()->SetOrientation(poLandscape));
+    prev->SetProcName(TPrevProc([] {}));
+    EXPECT_EQ(prev->PaperWidth(), 2970);
+    EXPECT_EQ(prev->PaperHeight(), 2100);
+    EXPECT_EQ(prev->PageWidth(), prev->RightOffset() - prev->LeftOffset());
+}
+
+TEST_F(RecorderTest, MarginsAreKeptAsAssignedAtRunTime) {
+    auto prev = makePrev();
+    prev->SetTopMargin(10);  // below TopOffset 43
+    prev->SetBottomMargin(139);
+    prev->SetFooterMargin(500);
+    EXPECT_EQ(prev->TopMargin(), 10);
+    EXPECT_EQ(prev->FooterMargin(), 500);
+}
+
+TEST_F(RecorderTest, MarginsAreClampedWhileDesigning) {
+    auto prev = makePrev();
+    prev->SetDesigning(true);
+    prev->SetTopMargin(10);
+    EXPECT_EQ(prev->TopMargin(), 43);
+    prev->SetHeaderMargin(100);
+    EXPECT_EQ(prev->HeaderMargin(), 43);
+    prev->SetRightMargin(0);
+    EXPECT_EQ(prev->RightMargin(), 2099 - 2061);
+}
+
+TEST(Roundoff, RoundsHalfAwayFromZero) {
+    const std::pair<double, int> cases[] = {{2.5, 3}, {-2.5, -3}, {2.49, 2}, {-0.5, -1}, {0.4999, 0}, {0, 0}, {31.75, 32}};
+    for (auto [x, expected] : cases) EXPECT_EQ(TCustomkvPrev::Roundoff(x), expected) << x;
+}
+
+TEST_F(RecorderTest, WithoutPrintersTheComponentStartsWithZeroGeometry) {
+    usePrinters("empty.json");
+    auto prev = makePrev();
+    EXPECT_TRUE(prev->NoPrinter());
+    EXPECT_EQ(prev->PaperWidth(), 0);
+    EXPECT_EQ(prev->PaperRatio(), 0.0);
+    TkvSetPrinter external(nullptr);
+    prev->SetkvSetPrinter(&external);
+    EXPECT_NE(prev->kvSetPrinter(), &external);  // always the internal one
+}
+
+TEST_F(RecorderTest, ViewPaperRatioUsesTheViewSizeWhenSet) {
+    auto prev = makePrev();
+    EXPECT_DOUBLE_EQ(prev->ViewPaperRatio(), 2968.0 / 2099.0);
+    prev->SetViewWidth(1000);
+    prev->SetViewHeight(500);
+    EXPECT_DOUBLE_EQ(prev->ViewPaperRatio(), 0.5);
+    prev->SetViewWidth(-5);
+    EXPECT_EQ(prev->ViewWidth(), 1000);
+}
+
+}  // namespace

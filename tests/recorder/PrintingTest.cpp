@@ -1,0 +1,143 @@
+// Printing: message boxes, page ranges, the printed mapping and clean-up.
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Screen.h"
+#include "platform/printing/Printer.h"
+#include "platform/printing/VirtualSpooler.h"
+#include "platform/printing/Spooler.h"
+#include "tests/recorder/RecorderFixture.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<TkvPrev> pages(std::unique_ptr<TkvPrev> prev, int count) {
+    prev->BeginDoc();
+    for (int i = 1; i <= count; ++i) {
+        prev->Canvas()->Rectangle(200, 300, 1900, 1400);
+        prev->Canvas()->TextOut(300, 400, QStringLiteral("page %1").arg(i));
+        if (i < count) prev->NewPage();
+    }
+    prev->EndDoc();
+    return prev;
+}
+
+QRect inkBounds(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(RecorderTest, NothingToPrintAndNoPrinterAreReported) {
+    TMessageBoxRecorder capture;
+    makePrev()->Print();
+    ASSERT_EQ(capture.Calls().size(), 1u);
+    EXPECT_EQ(capture.Calls()[0].Text, QStringLiteral("Canvasへの描画コードが見つかりません．　　"));
+    EXPECT_EQ(capture.Calls()[0].Caption, QStringLiteral("印刷プレビュー制御コンポーネント"));
+    EXPECT_EQ(capture.Calls()[0].Flags, UINT(MB_OK | MB_ICONWARNING));
+
+    usePrinters("empty.json");
+    pages(makePrev(), 1)->Print();
+    ASSERT_EQ(capture.Calls().size(), 2u);
+    EXPECT_EQ(capture.Calls()[1].Text, QStringLiteral("プリンタがインストールされていないので印刷できません．　　"));
+    EXPECT_EQ(capture.Calls()[1].Caption, QStringLiteral(" 印刷"));
+    EXPECT_EQ(capture.Calls()[1].Flags, UINT(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(printedPageCount(), 0);
+}
+
+struct RangeCase {
+    int from, to, count, expectedFirst, expectedCount;
+};
+
+class PrintRange : public RecorderTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(PrintRange, PrintsTheClampedRangeInOrder) {
+    const RangeCase& c = GetParam();
+    auto prev = pages(makePrev(), c.count);
+    prev->SetPrintFromPage(c.from);
+    prev->SetPrintToPage(c.to);
+    prev->Print();
+    const QStringList printed = printedPages();
+    ASSERT_EQ(printed.size(), c.expectedCount);
+    for (int i = 0; i < c.expectedCount; ++i)
+        EXPECT_TRUE(printed[i].contains(QStringLiteral("'page %1'").arg(c.expectedFirst + i)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, PrintRange,
+                         ::testing::Values(RangeCase{0, 0, 3, 1, 3}, RangeCase{5, 2, 6, 2, 4}, RangeCase{3, 99, 4, 3, 2},
+                                           RangeCase{9, 12, 4, 4, 1}, RangeCase{1, 1, 1, 1, 1}));
+
+TEST_F(RecorderTest, PrintedPagesHaveNoPaperAndAPrintOffsetMovesThem) {
+    auto prev = pages(makePrev(), 1);
+    prev->Print();
+    ASSERT_EQ(printedPageCount(), 1);
+    const QString page = printedPages()[0];
+    EXPECT_FALSE(page.contains(QStringLiteral("Ellipse 40,40,80,80")));  // no tractor holes on paper
+    const QRect plain = inkBounds(printedPageImage(0));
+
+    prev->SetPrintOffsetX(50);  // 5 mm
+    prev->Print();
+    const QRect moved = inkBounds(printedPageImage(0));
+    EXPECT_NEAR(moved.left() - plain.left(), 50 * 180 / 254.0, 1.0);
+    EXPECT_EQ(moved.top(), plain.top());
+    // Page unit 200 lands 200 * 180 / 254 dots from the paper's edge, less the 22-dot strip.
+    EXPECT_NEAR(plain.left(), 200 * 180 / 254.0 - 22, 1.5);
+}
+
+TEST_F(RecorderTest, PrintingRunsOnBeforeViewAndOnPrintButNotThePaperEvents) {
+    auto prev = pages(makePrev(), 2);
+    int noPrint = 0;
+    std::vector<int> printedEvents;
+    prev->OnNoPrintDraw = TkvPrevPageEvent([&](TObject*, int) { ++noPrint; });
+    prev->OnPrint = TkvPrevPageEvent([&](TObject*, int p) { printedEvents.push_back(p); });
+    prev->OnBeforeView = TkvPrevPageEvent([&](TObject*, int) {
+        EXPECT_TRUE(prev->Printing());
+        prev->Canvas()->TextOut(0, 0, QStringLiteral("before"));
+    });
+    prev->Print();
+    EXPECT_EQ(noPrint, 0);
+    EXPECT_EQ(printedEvents, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(printedPages()[1].contains(QStringLiteral("'before'")));
+    EXPECT_FALSE(prev->Printing());
+}
+
+TEST_F(RecorderTest, AFailingPageEndsTheJobAndRestoresTheCursor) {
+    auto prev = pages(makePrev(), 3);
+    prev->OnPrint = TkvPrevPageEvent([](TObject*, int p) {
+        if (p == 2) throw std::runtime_error("stop");
+    });
+    Screen()->SetCursor(crDefault);
+    EXPECT_THROW(prev->Print(), std::runtime_error);
+    EXPECT_FALSE(prev->Printing());
+    EXPECT_EQ(Screen()->Cursor(), crDefault);
+    EXPECT_FALSE(Printer().Printing());
+    EXPECT_EQ(printedPageCount(), 2);  // the pages already sent stay in the job
+}
+
+TEST_F(RecorderTest, OnDemandPagesAreDrawnDuringTheJob) {
+    auto prev = makePrev();
+    std::vector<std::pair<int, bool>> calls;
+    TkvPrev* p = prev.get();
+    prev->SetPageCount(2);
+    prev->SetProcName(TPrevProc([&] {
+        calls.emplace_back(p->PageNumber(), p->Printing());
+        p->Canvas()->TextOut(100, 100, QStringLiteral("demand %1").arg(p->PageNumber()));
+    }));
+    calls.clear();
+    prev->Print();
+    EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}}));
+    EXPECT_TRUE(printedPages()[1].contains(QStringLiteral("'demand 2'")));
+}
+
+TEST_F(RecorderTest, AnEmptyTitleNamesTheJobAfterTheApplication) {
+    auto prev = pages(makePrev(), 1);
+    prev->SetTitle(QString());
+    prev->Print();
+    EXPECT_TRUE(CurrentVirtualSpooler()->jobs().back().title.endsWith(QStringLiteral("印刷")));
+    prev->SetTitle(QStringLiteral("請求書"));
+    prev->Print();
+    EXPECT_EQ(CurrentVirtualSpooler()->jobs().back().title, QStringLiteral("請求書"));
+}
+
+}  // namespace
