@@ -48,8 +48,6 @@ constexpr DWORD DM_OUT_BUFFER = DM_COPY;
 constexpr DWORD DM_IN_PROMPT = DM_PROMPT;
 constexpr DWORD DM_IN_BUFFER = DM_MODIFY;
 
-constexpr LONG IDOK = 1;
-constexpr LONG IDCANCEL = 2;
 
 // DeviceCapabilitiesW queries.
 constexpr WORD DC_FIELDS = 1;
