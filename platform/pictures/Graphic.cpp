@@ -1,15 +1,14 @@
 #include "platform/pictures/Graphic.h"
 
+#include "platform/component/FileStream.h"
 #include "platform/pictures/PictureError.h"
 #include "platform/pictures/PictureLimits.h"
 
-#include <QFile>
-
 namespace {
 
-[[noreturn]] void failFile(const QString& fileName, const std::string& why)
+[[noreturn]] void failFile(const QString& fileName, const QString& why)
 {
-    throw EInvalidGraphic("cannot read picture file \"" + fileName.toStdString() + "\": " + why);
+    throw EInvalidGraphic(QStringLiteral("Cannot read picture file \"%1\": %2").arg(fileName, why));
 }
 
 }  // namespace
@@ -22,20 +21,28 @@ void TGraphic::LoadFromFile(const QString& fileName)
     try {
         LoadFromBuffer(bytes);
     } catch (const EInvalidGraphic& e) {
-        failFile(fileName, e.what());
+        failFile(fileName, e.Message());
     }
+}
+
+void TGraphic::LoadFromStream(TStream& stream) { LoadFromBuffer(ReadPictureStream(stream)); }
+
+std::vector<std::uint8_t> ReadPictureStream(TStream& stream)
+{
+    const qint64 size = stream.Size() - stream.Position();
+    if (size < 0 || std::uint64_t(size) > kMaxPictureFileBytes)
+        throw EInvalidGraphic("the data is too large for a picture");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    stream.ReadBuffer(bytes.data(), size);
+    return bytes;
 }
 
 std::vector<std::uint8_t> ReadPictureFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        failFile(fileName, file.errorString().toStdString());
-    const qint64 size = file.size();
-    if (size < 0 || std::uint64_t(size) > kMaxPictureFileBytes)
-        failFile(fileName, "the file is too large for a picture");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (size > 0 && file.read(reinterpret_cast<char*>(bytes.data()), size) != size)
-        failFile(fileName, file.errorString().toStdString());
-    return bytes;
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    try {
+        return ReadPictureStream(file);
+    } catch (const Exception& e) {
+        failFile(fileName, e.Message());
+    }
 }

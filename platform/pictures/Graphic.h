@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+class TStream;
+
 class TGraphic {
 public:
     TGraphic() = default;
@@ -24,9 +26,12 @@ public:
     // True when parts of the picture let the background show through.
     virtual bool Transparent() const { return false; }
 
-    // Replaces the content with the file's picture. On failure raises
-    // EInvalidGraphic naming the file, and the old content stays.
+    // Replaces the content with the file's picture. A file that cannot be
+    // opened raises EFOpenError, one that cannot be read EInvalidGraphic,
+    // both naming the file; the old content stays.
     void LoadFromFile(const QString& fileName);
+    // The same from the rest of a stream, from its position to its end.
+    void LoadFromStream(TStream& stream);
     // The same from the bytes of a file.
     virtual void LoadFromBuffer(std::span<const std::uint8_t> data) = 0;
 
@@ -38,9 +43,12 @@ protected:
     TGraphic& operator=(const TGraphic&) = default;
 };
 
-// The bytes of a picture file. Raises EInvalidGraphic naming the file when it
-// cannot be read or is larger than any picture the readers accept.
+// The bytes of a picture file, or of the rest of a stream. Raises EFOpenError
+// for a file that cannot be opened, EInvalidGraphic (naming the file) for one
+// larger than any picture the readers accept, the stream's error for one
+// that cannot be read.
 std::vector<std::uint8_t> ReadPictureFile(const QString& fileName);
+std::vector<std::uint8_t> ReadPictureStream(TStream& stream);
 
 class TRasterGraphic : public TGraphic {
 public:

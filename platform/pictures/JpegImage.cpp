@@ -100,15 +100,16 @@ bool decodeInto(std::span<const std::uint8_t> data, TDib& dib, JpegErrors& error
         if (jpeg_read_scanlines(&cinfo, &target, 1) != 1)
             failWith(reinterpret_cast<j_common_ptr>(&cinfo), "no more rows");
         if (cmyk) {
-            // Adobe stores CMYK inverted: each byte is 255 minus the ink.
+            // Each byte says how much light an ink lets through; Adobe stores
+            // that directly, others store the ink (its complement).
             const bool inverted = cinfo.saw_Adobe_marker;
             for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
                 const std::uint8_t* p = cmykRow[0] + 4 * x;
-                const int c = inverted ? p[0] : 255 - p[0], m = inverted ? p[1] : 255 - p[1];
-                const int y = inverted ? p[2] : 255 - p[2], k = inverted ? p[3] : 255 - p[3];
-                row[3 * x] = std::uint8_t((y * k + 127) / 255);
-                row[3 * x + 1] = std::uint8_t((m * k + 127) / 255);
-                row[3 * x + 2] = std::uint8_t((c * k + 127) / 255);
+                const auto light = [&](int i) { return inverted ? p[i] : 255 - p[i]; };
+                const int k = light(3);
+                row[3 * x] = std::uint8_t((light(2) * k + 127) / 255);
+                row[3 * x + 1] = std::uint8_t((light(1) * k + 127) / 255);
+                row[3 * x + 2] = std::uint8_t((light(0) * k + 127) / 255);
             }
         }
     }

@@ -46,8 +46,8 @@ void TPicture::LoadFromFile(const QString& fileName)
     const QString extension = QFileInfo(fileName).suffix().toLower();
     const auto found = formats().find(extension);
     if (found == formats().end())
-        throw EInvalidGraphic("cannot read picture file \"" + fileName.toStdString() + "\": unknown picture kind \"." +
-                              extension.toStdString() + "\"");
+        throw EInvalidGraphic(
+            QStringLiteral("Cannot read picture file \"%1\": unknown picture kind \".%2\"").arg(fileName, extension));
     std::unique_ptr<TGraphic> graphic = found->second.factory();
     graphic->LoadFromFile(fileName);
     graphic_ = std::move(graphic);

@@ -1,11 +1,15 @@
 #pragma once
-// The error every picture reader raises for input it cannot use: a missing or
-// unreadable file, truncated or corrupt data, an unknown kind, a picture too
-// large to hold. Loading from a file puts the file's name in the message.
-#include <stdexcept>
+// The error the picture readers raise for input they cannot use: truncated or
+// corrupt data, an unknown kind, a picture too large to hold. Loading from a
+// file puts the file's name in the message; a file that cannot be opened
+// raises the streams' EFOpenError instead.
+#include "platform/component/Exceptions.h"
+
 #include <string>
 
-class EInvalidGraphic : public std::runtime_error {
+class EInvalidGraphic : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EInvalidGraphic(const QString& message) : Exception(message) {}
+    explicit EInvalidGraphic(const std::string& message) : Exception(QString::fromStdString(message)) {}
+    explicit EInvalidGraphic(const char* message) : Exception(QString::fromUtf8(message)) {}
 };

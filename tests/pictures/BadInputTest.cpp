@@ -44,16 +44,17 @@ namespace {
 
 using Reader = TDib (*)(std::span<const std::uint8_t>);
 
-// Runs load and returns the error's text; fails the test when nothing is raised.
-template <class F>
+// Runs load and returns the text of the error of kind E it raises; fails the
+// test when it raises nothing.
+template <class E = EInvalidGraphic, class F>
 std::string ErrorOf(F load)
 {
     try {
         load();
-    } catch (const EInvalidGraphic& e) {
+    } catch (const E& e) {
         return e.what();
     }
-    ADD_FAILURE() << "no EInvalidGraphic raised";
+    ADD_FAILURE() << "nothing raised";
     return {};
 }
 
@@ -63,11 +64,12 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
 };
 
-TEST_F(BadFileTest, MissingFilesRaiseAnErrorNamingTheFile)
+TEST_F(BadFileTest, MissingFilesRaiseTheOpenErrorNamingTheFile)
 {
-    for (const char* name : {"absent.bmp", "absent.ico", "absent.jpg", "absent.jpeg", "absent.png", "absent.gif"}) {
+    for (const char* name :
+         {"absent.bmp", "absent.ico", "absent.jpg", "absent.jpeg", "absent.png", "absent.gif", "absent.emf"}) {
         TPicture picture;
-        const std::string message = ErrorOf([&] { picture.LoadFromFile(Path(name)); });
+        const std::string message = ErrorOf<EFOpenError>([&] { picture.LoadFromFile(Path(name)); });
         EXPECT_NE(message.find(Path(name).toStdString()), std::string::npos) << message;
         EXPECT_EQ(picture.Graphic(), nullptr);
     }
@@ -88,7 +90,7 @@ TEST_F(BadFileTest, ADirectoryIsNotAPicture)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
     TPicture picture;
-    EXPECT_THROW(picture.LoadFromFile(Path("folder.png")), EInvalidGraphic);
+    EXPECT_THROW(picture.LoadFromFile(Path("folder.png")), Exception);
 }
 
 TEST_F(BadFileTest, DataOfAnotherKindUnderAnExtensionIsRefused)

@@ -2,6 +2,7 @@
 // registry of kinds, and holding copies.
 #include "PictureTestSupport.h"
 
+#include "platform/component/MemoryStream.h"
 #include "platform/pictures/Bitmap.h"
 #include "platform/pictures/GifImage.h"
 #include "platform/pictures/Icon.h"
@@ -102,6 +103,19 @@ TEST(PictureHolderTest, AssignHoldsACopy)
     other.Assign(static_cast<const TGraphic*>(nullptr));
     EXPECT_EQ(other.Graphic(), nullptr);
     EXPECT_EQ(other.Width(), 0);
+}
+
+TEST(PictureHolderTest, AGraphicLoadsFromTheRestOfAStream)
+{
+    const std::vector<std::uint8_t> png = FixtureBytes("png-rgba.png");
+    QByteArray bytes("head");
+    bytes.append(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()));
+    TMemoryStream stream(bytes);
+    stream.SetPosition(4);
+    TPngImage image;
+    image.LoadFromStream(stream);
+    EXPECT_EQ(image.Width(), 37);
+    EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST(PictureHolderTest, AFileErrorSaysWhatIsWrong)
