@@ -49,6 +49,7 @@ QString Quote(QStringView s) {
 
 QString FormatFloat(double v) {
     if (!std::isfinite(v)) throw EReadError(QStringLiteral("A number that is not finite has no text form"));
+    if (v == 0 && std::signbit(v)) return QStringLiteral("-0.0");  // Qt writes it as "0"
     QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
     if (!s.contains(u'.') && !s.contains(u'e')) s += QStringLiteral(".0");
     return s;

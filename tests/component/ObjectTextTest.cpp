@@ -71,6 +71,7 @@ TEST(ObjectText, ValueForms) {
         {"64-bit integer", [](TWriter& w) { w.WriteInteger(-9223372036854775807LL - 1); }, "-9223372036854775808"},
         {"float keeps a point", [](TWriter& w) { w.WriteFloat(2.0); }, "2.0"},
         {"float shortest form", [](TWriter& w) { w.WriteFloat(0.1); }, "0.1"},
+        {"negative zero keeps its sign", [](TWriter& w) { w.WriteFloat(-0.0); }, "-0.0"},
         {"single", [](TWriter& w) { w.WriteSingle(1.5f); }, "1.5s"},
         {"currency", [](TWriter& w) { w.WriteCurrency(-123450); }, "-12.3450c"},
         {"date", [](TWriter& w) { w.WriteDate(38000.5); }, "38000.5d"},
