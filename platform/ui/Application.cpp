@@ -1,19 +1,71 @@
 #include "platform/ui/Application.h"
 
+#include "platform/component/Published.h"
+#include "platform/forms/Form.h"
+#include "platform/ui/MessageBox.h"
+
 #include <QCoreApplication>
+#include <QEventLoop>
+
+#include <algorithm>
+
+const TClassInfo& TApplication::StaticClassInfo() {
+    static const TClassInfo info = DeclareClass<TApplication, TComponent>("TApplication", {});
+    return info;
+}
+
+TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication& TApplication::instance() {
-    static TApplication app;
-    return app;
+    // Never destroyed: at exit the window system may be gone already, and
+    // forms cannot be freed without it. Run frees them in time.
+    static TApplication* app = new TApplication;
+    return *app;
 }
+
+void TApplication::Run() {
+    if (!FMainForm || !QCoreApplication::instance()) return;
+    FMainForm->Show();
+    QEventLoop loop;
+    EnterLoop(&loop);
+    while (!FTerminated) loop.exec();
+    LeaveLoop(&loop);
+    DestroyComponents();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    for (QEventLoop* loop : FLoops) loop->exit();
+}
+
+void TApplication::EnterLoop(QEventLoop* loop) { FLoops.push_back(loop); }
+
+void TApplication::LeaveLoop(QEventLoop* loop) { FLoops.erase(std::remove(FLoops.begin(), FLoops.end(), loop), FLoops.end()); }
 
 void TApplication::ProcessMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
 QString TApplication::Title() const {
-    if (!title_.isEmpty() || !QCoreApplication::instance()) return title_;
+    if (!FTitle.isEmpty() || !QCoreApplication::instance()) return FTitle;
     return QCoreApplication::applicationName();
 }
 
-void TApplication::SetTitle(const QString& title) { title_ = title; }
+void TApplication::SetTitle(const QString& title) { FTitle = title; }
+
+int TApplication::MessageBox(const QString& text, const QString& caption, UINT flags) {
+    return ::MessageBox(text, caption, flags);
+}
+
+void TApplication::HandleException(const QString& message) {
+    if (OnException) {
+        OnException(message);
+        return;
+    }
+    ::MessageBox(message, Title(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}

@@ -1,20 +1,74 @@
 #include "platform/ui/Screen.h"
 
+#include "platform/component/TypeInfo.h"
+#include "platform/forms/Form.h"
+
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
-Qt::CursorShape shapeOf(TCursor cursor) {
-    switch (cursor) {
-        case crHourGlass: return Qt::WaitCursor;
-        case crAppStart: return Qt::BusyCursor;
-        case crHandPoint: return Qt::PointingHandCursor;
-        default: return Qt::ArrowCursor;
-    }
+struct CursorRow {
+    TCursor cursor;
+    const char* name;
+    Qt::CursorShape shape;
+};
+
+// One row per cursor: its value, its stored name and how Qt shows it.
+constexpr CursorRow kCursors[] = {
+    {crDefault, "crDefault", Qt::ArrowCursor},       {crNone, "crNone", Qt::BlankCursor},
+    {crArrow, "crArrow", Qt::ArrowCursor},           {crCross, "crCross", Qt::CrossCursor},
+    {crIBeam, "crIBeam", Qt::IBeamCursor},           {crSizeNESW, "crSizeNESW", Qt::SizeBDiagCursor},
+    {crSizeNS, "crSizeNS", Qt::SizeVerCursor},       {crSizeNWSE, "crSizeNWSE", Qt::SizeFDiagCursor},
+    {crSizeWE, "crSizeWE", Qt::SizeHorCursor},       {crUpArrow, "crUpArrow", Qt::UpArrowCursor},
+    {crHourGlass, "crHourGlass", Qt::WaitCursor},    {crDrag, "crDrag", Qt::DragMoveCursor},
+    {crNoDrop, "crNoDrop", Qt::ForbiddenCursor},     {crHSplit, "crHSplit", Qt::SplitHCursor},
+    {crVSplit, "crVSplit", Qt::SplitVCursor},        {crMultiDrag, "crMultiDrag", Qt::DragCopyCursor},
+    {crSQLWait, "crSQLWait", Qt::BusyCursor},        {crNo, "crNo", Qt::ForbiddenCursor},
+    {crAppStart, "crAppStart", Qt::BusyCursor},      {crHelp, "crHelp", Qt::WhatsThisCursor},
+    {crHandPoint, "crHandPoint", Qt::PointingHandCursor}, {crSizeAll, "crSizeAll", Qt::SizeAllCursor},
+};
+
+QScreen* primary() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
 }
 
+RECT rectOf(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
 }  // namespace
+
+Qt::CursorShape CursorShape(TCursor cursor) {
+    for (const CursorRow& row : kCursors)
+        if (row.cursor == cursor) return row.shape;
+    return Qt::ArrowCursor;
+}
+
+const TIdentMap& CursorIdents() {
+    static const TIdentMap map = [] {
+        TIdentMap m;
+        m.ToIdent = [](qint64 value, QString& ident) {
+            for (const CursorRow& row : kCursors)
+                if (row.cursor == value) {
+                    ident = QString::fromLatin1(row.name);
+                    return true;
+                }
+            return false;
+        };
+        m.FromIdent = [](QStringView ident, qint64& value) {
+            for (const CursorRow& row : kCursors)
+                if (SameText(ident, QString::fromLatin1(row.name))) {
+                    value = row.cursor;
+                    return true;
+                }
+            return false;
+        };
+        return m;
+    }();
+    return map;
+}
 
 TScreen& TScreen::instance() {
     static TScreen screen;
@@ -29,9 +83,50 @@ void TScreen::SetCursor(TCursor cursor) {
         if (overridden_) QGuiApplication::restoreOverrideCursor();
         overridden_ = false;
     } else if (overridden_) {
-        QGuiApplication::changeOverrideCursor(QCursor(shapeOf(cursor)));
+        QGuiApplication::changeOverrideCursor(QCursor(CursorShape(cursor)));
     } else {
-        QGuiApplication::setOverrideCursor(QCursor(shapeOf(cursor)));
+        QGuiApplication::setOverrideCursor(QCursor(CursorShape(cursor)));
         overridden_ = true;
     }
 }
+
+int TScreen::Width() const {
+    QScreen* s = primary();
+    return s ? s->geometry().width() : 0;
+}
+
+int TScreen::Height() const {
+    QScreen* s = primary();
+    return s ? s->geometry().height() : 0;
+}
+
+int TScreen::PixelsPerInch() const {
+    QScreen* s = primary();
+    return s ? int(s->logicalDotsPerInch() + 0.5) : 96;
+}
+
+RECT TScreen::WorkAreaRect() const {
+    QScreen* s = primary();
+    return s ? rectOf(s->availableGeometry()) : RECT{};
+}
+
+RECT TScreen::DesktopRect() const {
+    QScreen* s = primary();
+    return s ? rectOf(s->virtualGeometry()) : RECT{};
+}
+
+TForm* TScreen::Forms(int index) const {
+    return index >= 0 && index < FormCount() ? forms_[size_t(index)] : nullptr;
+}
+
+TForm* TScreen::ActiveForm() const {
+    for (TForm* f : forms_)
+        if (f->Active()) return f;
+    return nullptr;
+}
+
+void TScreen::AddForm(TForm* form) {
+    if (std::find(forms_.begin(), forms_.end(), form) == forms_.end()) forms_.push_back(form);
+}
+
+void TScreen::RemoveForm(TForm* form) { forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end()); }

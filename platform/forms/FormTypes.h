@@ -1,0 +1,79 @@
+#pragma once
+// The value types that forms and controls share: alignment, window policies
+// and styles, modal results, close actions, mouse and drag state, and the
+// event signatures built on them. Identifiers are the ones stored forms use
+// (poMainFormCenter, [biSystemMenu], bsSizeable); the *Info tables name them.
+#include "platform/component/Events.h"
+#include "platform/component/Sets.h"
+#include "platform/component/TypeInfo.h"
+#include "platform/graphics/GdiTypes.h"
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind>;
+
+enum TPosition {
+    poDesigned,         // where Left and Top say
+    poDefault,          // the window system's choice where it makes one; else as designed
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,     // centred in the work area of the screen
+    poDesktopCenter,    // centred on the whole desktop
+    poMainFormCenter,   // centred over the application's main form
+    poOwnerFormCenter,  // centred over the owning form (else the main form)
+};
+
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// Controls use the first two values only.
+using TBorderStyle = TFormBorderStyle;
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrAll = 8;
+constexpr TModalResult mrNoToAll = 9;
+constexpr TModalResult mrYesToAll = 10;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateItem>;
+
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum TDragMode { dmManual, dmAutomatic };
+
+using TCloseEvent = TEvent<TObject*, TCloseAction&>;
+using TCloseQueryEvent = TEvent<TObject*, bool&>;
+// (Sender, NewWidth, NewHeight, Resize): the handler may change the size or refuse it.
+using TCanResizeEvent = TEvent<TObject*, int&, int&, bool&>;
+// (Sender, Button, Shift, X, Y) in the control's client coordinates.
+using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
+// (Sender, Shift, WheelDelta, MousePos in screen coordinates, Handled).
+using TMouseWheelEvent = TEvent<TObject*, TShiftState, int, POINT, bool&>;
+// (Sender, Source, X, Y, State, Accept): Source is the control being dragged.
+using TDragOverEvent = TEvent<TObject*, TObject*, int, int, TDragState, bool&>;
+using TDragDropEvent = TEvent<TObject*, TObject*, int, int>;
+// (Sender, Target, X, Y): Target is null when the drag was cancelled.
+using TEndDragEvent = TEvent<TObject*, TObject*, int, int>;
+
+const TEnumInfo& AlignInfo();
+const TEnumInfo& AnchorKindInfo();
+const TEnumInfo& PositionInfo();
+const TEnumInfo& BorderIconInfo();
+const TEnumInfo& FormBorderStyleInfo();
+const TEnumInfo& WindowStateInfo();
+const TEnumInfo& FormStyleInfo();

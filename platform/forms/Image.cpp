@@ -1,0 +1,62 @@
+#include "platform/forms/Image.h"
+
+#include "platform/component/Published.h"
+#include "platform/forms/PicturePaint.h"
+#include "platform/ui/Application.h"
+
+#include <QPainter>
+
+class TImage::View final : public QWidget {
+public:
+    explicit View(TImage* image) : image_(image) {}
+    void detach() { image_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!image_) return;
+        QPainter painter(this);
+        Application()->Guarded([&] { image_->PaintTo(painter); });
+    }
+
+private:
+    TImage* image_;
+};
+
+const TClassInfo& TImage::StaticClassInfo() {
+    using P = TPublished<TImage>;
+    static const TClassInfo info = DeclareClass<TImage, TControl>("TImage", {
+        P::Boolean("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false),
+        P::Event("OnDragOver", &TImage::OnDragOver),
+        P::Event("OnDragDrop", &TImage::OnDragDrop),
+    });
+    return info;
+}
+
+TImage::TImage(TComponent* AOwner) : TControl(AOwner, new View(this)) { SetBounds(0, 0, 105, 105); }
+
+TImage::~TImage() {
+    if (auto* view = static_cast<View*>(Widget())) view->detach();
+}
+
+void TImage::AssignPicture(const TMetafile& picture) {
+    FPicture.Assign(picture);
+    Invalidate();
+}
+
+void TImage::ClearPicture() {
+    FPicture.Clear();
+    Invalidate();
+}
+
+void TImage::SetStretch(bool value) {
+    if (FStretch == value) return;
+    FStretch = value;
+    Invalidate();
+}
+
+void TImage::PaintTo(QPainter& painter) const {
+    if (FPicture.Empty()) return;
+    const QSize natural = PictureSizeAt(FPicture, 96);
+    const QRect target = FStretch ? QRect(0, 0, ClientWidth(), ClientHeight()) : QRect(QPoint(0, 0), natural);
+    PaintPicture(painter, FPicture, target);
+}

@@ -1,0 +1,108 @@
+#include "platform/ui/Clipboard.h"
+
+#include "platform/forms/PicturePaint.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QSvgGenerator>
+
+namespace {
+
+constexpr int kDpi = 96;
+const char* const kSvgType = "image/svg+xml";
+const char* const kPngType = "image/png";
+
+QClipboard* systemClipboard() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+}  // namespace
+
+TClipboard& TClipboard::instance() {
+    static TClipboard clipboard;
+    return clipboard;
+}
+
+void TClipboard::Clear() {
+    if (QClipboard* c = systemClipboard()) c->clear();
+}
+
+QByteArray TClipboard::PictureToSvg(const TMetafile& picture) {
+    const QSize size = PictureSizeAt(picture, kDpi);
+    if (size.isEmpty()) return {};
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setResolution(kDpi);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    {
+        QPainter painter(&generator);
+        PaintPicture(painter, picture, QRect(QPoint(0, 0), size));
+    }
+    return svg;
+}
+
+QImage TClipboard::PictureToImage(const TMetafile& picture) {
+    const QSize size = PictureSizeAt(picture, kDpi);
+    if (size.isEmpty()) return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPicture(painter, picture, QRect(QPoint(0, 0), size));
+    return image;
+}
+
+bool TClipboard::Assign(const TMetafile& picture) {
+    QClipboard* c = systemClipboard();
+    if (!c || picture.Empty()) return false;
+    const QByteArray svg = PictureToSvg(picture);
+    if (svg.isEmpty()) return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    PictureToImage(picture).save(&buffer, "PNG");
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kSvgType), svg);
+    data->setData(QString::fromLatin1(kPngType), png);
+    c->setMimeData(data);
+    return true;
+}
+
+bool TClipboard::Assign(const QImage& bitmap) {
+    QClipboard* c = systemClipboard();
+    if (!c || bitmap.isNull()) return false;
+    c->setImage(bitmap);
+    return true;
+}
+
+bool TClipboard::HasPicture() const {
+    QClipboard* c = systemClipboard();
+    const QMimeData* data = c ? c->mimeData() : nullptr;
+    return data && data->hasFormat(QString::fromLatin1(kSvgType));
+}
+
+bool TClipboard::HasImage() const {
+    QClipboard* c = systemClipboard();
+    const QMimeData* data = c ? c->mimeData() : nullptr;
+    return data && (data->hasImage() || data->hasFormat(QString::fromLatin1(kPngType)));
+}
+
+QByteArray TClipboard::Svg() const {
+    QClipboard* c = systemClipboard();
+    const QMimeData* data = c ? c->mimeData() : nullptr;
+    return data ? data->data(QString::fromLatin1(kSvgType)) : QByteArray();
+}
+
+QImage TClipboard::Image() const {
+    QClipboard* c = systemClipboard();
+    const QMimeData* data = c ? c->mimeData() : nullptr;
+    if (!data) return {};
+    if (data->hasImage()) return qvariant_cast<QImage>(data->imageData());
+    return QImage::fromData(data->data(QString::fromLatin1(kPngType)), "PNG");
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Freezes a widget's drawing while it lives (what LockWindowUpdate and
+// WM_SETREDRAW do): the changes made meanwhile appear in one repaint when
+// drawing resumes. Locks nest; the outermost one repaints.
+#include <QPointer>
+#include <QWidget>
+
+class TRedrawLock {
+public:
+    explicit TRedrawLock(QWidget* widget) : widget_(widget), wasEnabled_(widget && widget->updatesEnabled()) {
+        if (widget_) widget_->setUpdatesEnabled(false);
+    }
+    ~TRedrawLock() {
+        if (!widget_ || !wasEnabled_) return;
+        widget_->setUpdatesEnabled(true);
+        widget_->update();
+    }
+    TRedrawLock(const TRedrawLock&) = delete;
+    TRedrawLock& operator=(const TRedrawLock&) = delete;
+
+private:
+    QPointer<QWidget> widget_;
+    bool wasEnabled_;
+};
