@@ -55,12 +55,15 @@ DeviceMetrics ComputeDeviceMetrics(const PrinterDescription& printer, const DEVM
     DeviceMetrics out;
     out.logPixelsX = dpiX;
     out.logPixelsY = dpiY;
-    out.physicalWidth = DotsTruncated(width, dpiX);
-    out.physicalHeight = DotsTruncated(height, dpiY);
-    out.physicalOffsetX = DotsRounded(m.left, dpiX);
-    out.physicalOffsetY = DotsRounded(m.top, dpiY);
-    out.horzRes = std::max(1, out.physicalWidth - out.physicalOffsetX - DotsRounded(m.right, dpiX));
-    out.vertRes = std::max(1, out.physicalHeight - out.physicalOffsetY - DotsRounded(m.bottom, dpiY));
+    // Even a sheet narrower than a dot has one dot to print on.
+    out.physicalWidth = std::max(1, DotsTruncated(width, dpiX));
+    out.physicalHeight = std::max(1, DotsTruncated(height, dpiY));
+    out.physicalOffsetX = std::min(DotsRounded(m.left, dpiX), out.physicalWidth - 1);
+    out.physicalOffsetY = std::min(DotsRounded(m.top, dpiY), out.physicalHeight - 1);
+    out.horzRes = std::clamp(out.physicalWidth - out.physicalOffsetX - DotsRounded(m.right, dpiX), 1,
+                             out.physicalWidth - out.physicalOffsetX);
+    out.vertRes = std::clamp(out.physicalHeight - out.physicalOffsetY - DotsRounded(m.bottom, dpiY), 1,
+                             out.physicalHeight - out.physicalOffsetY);
     out.bitsPixel = printer.colorCapable() ? 24 : 1;
     out.planes = 1;
     out.sheetWidth = width;

@@ -47,8 +47,13 @@ SelectedPaper resolvePaper(const PrinterDescription& printer, const DEVMODEW& in
         custom.margins = printer.customMargins;
         if (custom.margins.left + custom.margins.right >= custom.width || custom.margins.top + custom.margins.bottom >= custom.height)
             custom.margins = PaperMargins{};
-        if ((f & DM_FORMNAME) != 0)
-            custom.name = QString::fromStdU16String(FixedWideText(in.dmFormName, CCHFORMNAME));
+        // A form name that names a listed paper would select that paper next
+        // time: the custom size keeps only a name of its own.
+        if ((f & DM_FORMNAME) != 0) {
+            const QString form = QString::fromStdU16String(FixedWideText(in.dmFormName, CCHFORMNAME));
+            if (printer.paperNamed(form) == nullptr)
+                custom.name = form;
+        }
         custom.custom = true;
         return custom;
     }

@@ -47,7 +47,7 @@ constexpr DWORD DM_OUT_DEFAULT = DM_UPDATE;
 constexpr DWORD DM_OUT_BUFFER = DM_COPY;
 constexpr DWORD DM_IN_PROMPT = DM_PROMPT;
 constexpr DWORD DM_IN_BUFFER = DM_MODIFY;
-
+// It answers IDOK or IDCANCEL (GdiTypes.h).
 
 // DeviceCapabilitiesW queries.
 constexpr WORD DC_FIELDS = 1;

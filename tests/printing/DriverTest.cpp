@@ -227,6 +227,19 @@ TEST_F(DriverTest, CustomSizeUsesTheCustomMargins)
     EXPECT_EQ(m.physicalOffsetX, 99);   // 4.2 mm
 }
 
+TEST_F(DriverTest, ASheetNarrowerThanADotStillHasOneDot)
+{
+    // 0.1 mm wide: less than a dot at 180 dpi, and narrower than its margins.
+    const DeviceMetrics m = ComputeDeviceMetrics(printer("Dot 180 Tractor"), merged("Dot 180 Tractor", [](DEVMODEW& d) {
+        d.dmPaperSize = DMPAPER_USER;
+        d.dmPaperWidth = 1;
+        d.dmPaperLength = 154;
+    }));
+    EXPECT_EQ(m.physicalWidth, 1);
+    EXPECT_EQ(m.horzRes, 1);
+    EXPECT_EQ(m.physicalOffsetX, 0);
+}
+
 // Whatever the printer, paper and orientation: the printable area lies on the sheet.
 TEST_F(DriverTest, PrintableAreaAlwaysLiesOnTheSheet)
 {
