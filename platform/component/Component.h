@@ -12,7 +12,9 @@
 //
 // The insertion notice (opInsert) is sent from the constructor, before the
 // derived parts of the new component exist: receivers may keep the pointer
-// but not use the new component's own members yet.
+// but not use the new component's own members or ask its class yet. Code
+// that wants the notice for a whole component (a designer dropping one on a
+// form) creates it without owner and then calls InsertComponent.
 #include "platform/component/Object.h"
 #include "platform/component/Sets.h"
 

@@ -238,3 +238,6 @@ TClassInfo DeclareClass(const char* name, std::initializer_list<TClassMember> me
     return TClassInfo(QString::fromLatin1(name), &Base::StaticClassInfo(), std::move(createComponent),
                       std::move(createItem), members);
 }
+
+#define KV_REGISTER_CLASS(C) \
+    [[maybe_unused]] static const bool kv_registered_##C = (RegisterClass(C::StaticClassInfo()), true)

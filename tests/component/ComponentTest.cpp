@@ -110,6 +110,11 @@ TEST(Component, RemovalNoticesReachOwnerComponentsAndSubscribers) {
     // component is only a TComponent yet.
     EXPECT_EQ(sibling->Seen, (std::vector<std::string>{"insert:TComponent:"}));
     sibling->Seen.clear();
+    // Inserted whole, it is seen with its class.
+    auto* dropped = new TSampleSettings(nullptr);
+    form.InsertComponent(dropped);
+    EXPECT_EQ(sibling->Seen, (std::vector<std::string>{"insert:TkvSetPrinter:"}));
+    sibling->Seen.clear();
     delete settings;
     // Both hear of it, and still see the class of what goes.
     EXPECT_EQ(sibling->Seen, (std::vector<std::string>{"remove:TkvSetPrinter:S"}));

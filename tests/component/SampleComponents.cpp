@@ -19,6 +19,11 @@ namespace {
 void Log(const QString& what) { SampleLog().push_back(what.toStdString()); }
 }  // namespace
 
+KV_REGISTER_CLASS(TSampleSettings);
+KV_REGISTER_CLASS(TSamplePreview);
+KV_REGISTER_CLASS(TSampleForm);
+KV_REGISTER_CLASS(TSampleItem);
+
 // TSampleSettings -------------------------------------------------------------
 
 const TClassInfo& TSampleSettings::StaticClassInfo() {
