@@ -3,9 +3,10 @@
 
 namespace {
 
+// Never destroyed: lookups during static destruction stay safe.
 std::vector<const TClassInfo*>& Registry() {
-    static std::vector<const TClassInfo*> classes;
-    return classes;
+    static auto* classes = new std::vector<const TClassInfo*>;
+    return *classes;
 }
 
 }  // namespace

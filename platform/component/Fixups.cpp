@@ -9,9 +9,10 @@
 
 namespace {
 
+// Never destroyed: objects that outlive static destruction still look here.
 std::vector<TFixup>& List() {
-    static std::vector<TFixup> list;
-    return list;
+    static auto* list = new std::vector<TFixup>;
+    return *list;
 }
 
 enum class TOutcome { Resolved, Unresolved, WrongClass };

@@ -6,9 +6,10 @@
 
 namespace {
 
+// Never destroyed: components that outlive static destruction still look here.
 std::vector<TComponent*>& List() {
-    static std::vector<TComponent*> list;
-    return list;
+    static auto* list = new std::vector<TComponent*>;
+    return *list;
 }
 
 }  // namespace
