@@ -203,16 +203,19 @@ private:
         QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
         const bool roundUp = fraction.size() > 4 && fraction[4] >= u'5';
         fraction = fraction.left(4).leftJustified(4, u'0');
+        // A negative amount may reach one unit further than a positive one.
+        const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
         quint64 value = 0;
         for (QChar d : whole + fraction) {
             const quint64 digit = quint64(d.unicode() - '0');
-            if (value > (quint64(std::numeric_limits<qint64>::max()) - digit) / 10)
-                FParser.Error(QStringLiteral("Number out of range"));
+            if (value > (limit - digit) / 10) FParser.Error(QStringLiteral("Number out of range"));
             value = value * 10 + digit;
         }
-        if (roundUp) ++value;
-        if (value > quint64(std::numeric_limits<qint64>::max())) FParser.Error(QStringLiteral("Number out of range"));
-        return negative ? -qint64(value) : qint64(value);
+        if (roundUp) {
+            if (value == limit) FParser.Error(QStringLiteral("Number out of range"));
+            ++value;
+        }
+        return negative ? qint64(quint64(0) - value) : qint64(value);
     }
 
     void ConvertSet() {

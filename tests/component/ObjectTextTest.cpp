@@ -74,6 +74,8 @@ TEST(ObjectText, ValueForms) {
         {"negative zero keeps its sign", [](TWriter& w) { w.WriteFloat(-0.0); }, "-0.0"},
         {"single", [](TWriter& w) { w.WriteSingle(1.5f); }, "1.5s"},
         {"currency", [](TWriter& w) { w.WriteCurrency(-123450); }, "-12.3450c"},
+        {"most negative currency", [](TWriter& w) { w.WriteCurrency(std::numeric_limits<qint64>::min()); },
+         "-922337203685477.5808c"},
         {"date", [](TWriter& w) { w.WriteDate(38000.5); }, "38000.5d"},
         {"identifier", [](TWriter& w) { w.WriteIdent(QStringLiteral("kvPrev1.Default")); }, "kvPrev1.Default"},
         {"Booleans and nil",
