@@ -110,21 +110,22 @@ with Image.open(sys.argv[2]) as icon:
     icon.convert("RGBA").save(sys.argv[3])
 PY
 
-# Enhanced metafiles: Inkscape draws SVG artwork into EMF, and its render of
-# each EMF (read back in) is the reference. Its preferences are set in a
+# Metafiles: Inkscape draws SVG artwork into EMF and WMF, and its render of
+# each file (read back in) is the reference. Its preferences are set in a
 # scratch home so that text stays text instead of becoming outlines.
 mkdir -p "$work/home/.config/inkscape"
 cat > "$work/home/.config/inkscape/preferences.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8" standalone="no"?>
 <inkscape xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" version="1">
-  <group id="extensions" org.inkscape.output.emf.textToPath="false" org.inkscape.output.emf.FixPPTCharPos="false" />
+  <group id="extensions" org.inkscape.output.emf.textToPath="false" org.inkscape.output.emf.FixPPTCharPos="false"
+         org.inkscape.output.wmf.textToPath="false" org.inkscape.output.wmf.FixPPTCharPos="false" />
 </inkscape>
 XML
 inkscape() { HOME="$work/home" command inkscape "$@" 2>/dev/null; }
-# emf NAME: $work/NAME.svg to NAME.emf and NAME.ref.png.
-emf() {
-  inkscape "$work/$1.svg" --export-type=emf --export-filename="$out/$1.emf"
-  inkscape "$out/$1.emf" --export-type=png --export-filename="$out/$1.ref.png"
+# metafile ART NAME EXT: $work/ART.svg to NAME.EXT and NAME.ref.png.
+metafile() {
+  inkscape "$work/$1.svg" --export-type="$3" --export-filename="$out/$2.$3"
+  inkscape "$out/$2.$3" --export-type=png --export-filename="$out/$2.ref.png"
 }
 # Filled and stroked shapes: rectangle, ellipse, a Bezier curve, a polygon
 # with even-odd filling, a straight line.
@@ -138,7 +139,8 @@ cat > "$work/emf-shapes.svg" <<'SVG'
   <line x1="120" y1="70" x2="135" y2="115" stroke="#444444" stroke-width="1.5"/>
 </svg>
 SVG
-emf emf-shapes
+metafile emf-shapes emf-shapes emf
+metafile emf-shapes wmf-shapes wmf
 # Text in two fonts, one line turned by five degrees.
 cat > "$work/emf-text.svg" <<'SVG'
 <svg xmlns="http://www.w3.org/2000/svg" width="200" height="80" viewBox="0 0 200 80">
@@ -147,7 +149,8 @@ cat > "$work/emf-text.svg" <<'SVG'
   <text x="10" y="68" font-family="DejaVu Sans" font-size="18" font-weight="bold" fill="#aa0000" transform="rotate(-5 10 68)">Rotated</text>
 </svg>
 SVG
-emf emf-text
+metafile emf-text emf-text emf
+metafile emf-text wmf-text wmf
 # A bitmap stretched to four times its size, under a stroked rectangle.
 "$convert" -size 24x16 gradient:red-blue -fill yellow -draw "circle 8,8 8,3" "${clean[@]}" "$work/tile.png"
 cat > "$work/emf-image.svg" <<SVG
@@ -158,6 +161,6 @@ cat > "$work/emf-image.svg" <<SVG
   <rect x="60" y="40" width="50" height="40" fill="#00aa00" stroke="#000000" stroke-width="1"/>
 </svg>
 SVG
-emf emf-image
+metafile emf-image emf-image emf
 
 ls -l "$out"

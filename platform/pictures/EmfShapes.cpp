@@ -1,6 +1,7 @@
 // Lines, shapes and regions of the EMF reader.
 #include "platform/pictures/EmfPlayback.h"
 #include "platform/pictures/EmfRecords.h"
+#include "platform/pictures/RoundRect.h"
 
 namespace emf {
 
@@ -145,33 +146,11 @@ void EmfPlayer::angleArc(Record& rec)
     MoveToEx(dc_, to.x, to.y);
 }
 
-// A rounded rectangle as four lines and four quarter ellipses (cubic Béziers).
 void EmfPlayer::roundRect(Record& rec)
 {
     const RECT r = rec.rect();
     const SIZE corner = rec.size();
-    const double left = std::min(r.left, r.right), right = std::max(r.left, r.right);
-    const double top = std::min(r.top, r.bottom), bottom = std::max(r.top, r.bottom);
-    const double rx = std::min(std::abs(double(corner.cx)) / 2, (right - left) / 2);
-    const double ry = std::min(std::abs(double(corner.cy)) / 2, (bottom - top) / 2);
-    constexpr double k = 0.5522847498;  // control distance of a quarter circle
-    const auto p = [](double x, double y) { return POINT{toLong(x), toLong(y)}; };
-    shape([&] {
-        MoveToEx(dc_, toLong(left + rx), toLong(top));
-        LineTo(dc_, toLong(right - rx), toLong(top));
-        const POINT c1[] = {p(right - rx + k * rx, top), p(right, top + ry - k * ry), p(right, top + ry)};
-        PolyBezierTo(dc_, c1, 3);
-        LineTo(dc_, toLong(right), toLong(bottom - ry));
-        const POINT c2[] = {p(right, bottom - ry + k * ry), p(right - rx + k * rx, bottom), p(right - rx, bottom)};
-        PolyBezierTo(dc_, c2, 3);
-        LineTo(dc_, toLong(left + rx), toLong(bottom));
-        const POINT c3[] = {p(left + rx - k * rx, bottom), p(left, bottom - ry + k * ry), p(left, bottom - ry)};
-        PolyBezierTo(dc_, c3, 3);
-        LineTo(dc_, toLong(left), toLong(top + ry));
-        const POINT c4[] = {p(left, top + ry - k * ry), p(left + rx - k * rx, top), p(left + rx, top)};
-        PolyBezierTo(dc_, c4, 3);
-        CloseFigure(dc_);
-    });
+    shape([&] { AddRoundRectFigure(dc_, r, corner); });
 }
 
 void EmfPlayer::fillRegion(Record& rec, bool withCurrentBrush)

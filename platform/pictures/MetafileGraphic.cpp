@@ -4,6 +4,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/pictures/EmfPlayer.h"
 #include "platform/pictures/PictureError.h"
+#include "platform/pictures/WmfPlayer.h"
 
 #include <climits>
 #include <cmath>
@@ -69,6 +70,39 @@ void LoadEnhMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
         }
     }
     picture.Assign(result);
+}
+
+void LoadWinMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
+{
+    const WmfHeader h = ReadWmfHeader(data);
+    const double inchesWide = std::abs(double(h.bounds.right) - h.bounds.left) / h.unitsPerInch;
+    const double inchesHigh = std::abs(double(h.bounds.bottom) - h.bounds.top) / h.unitsPerInch;
+    if (inchesWide > 400 || inchesHigh > 400)  // ten metres
+        throw EInvalidGraphic("WMF picture is too large");
+    TMetafile result;
+    result.SetMMWidth(std::max(1, int(std::lround(inchesWide * 2540))));
+    result.SetMMHeight(std::max(1, int(std::lround(inchesHigh * 2540))));
+    {
+        // The bounds land on the frame: the records' own window settings
+        // replace the window, the viewport stays the picture's.
+        TMetafileCanvas canvas(&result, nullptr);
+        HDC dc = canvas.Handle();
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowOrgEx(dc, h.bounds.left, h.bounds.top);
+        SetWindowExtEx(dc, h.bounds.right - h.bounds.left, h.bounds.bottom - h.bounds.top);
+        SetViewportOrgEx(dc, 0, 0);
+        SetViewportExtEx(dc, std::max(1, result.Width()), std::max(1, result.Height()));
+        PlayWmfRecords(dc, data);
+    }
+    picture.Assign(result);
+}
+
+void TMetafileGraphic::LoadFromBuffer(std::span<const std::uint8_t> data)
+{
+    if (IsWmfData(data))
+        LoadWinMetaFile(metafile_, data);
+    else
+        LoadEnhMetaFile(metafile_, data);
 }
 
 std::unique_ptr<TGraphic> TMetafileGraphic::Clone() const

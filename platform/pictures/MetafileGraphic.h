@@ -1,6 +1,7 @@
 #pragma once
-// Enhanced metafiles (.emf) as a picture kind: the file's records played into
-// a vector picture (TMetafile), so that drawing it later replays vectors.
+// Metafiles as a picture kind, enhanced (.emf) and old-style Windows (.wmf):
+// the file's records played into a vector picture (TMetafile), so that
+// drawing it later replays vectors.
 #include "platform/graphics/Metafile.h"
 #include "platform/pictures/Graphic.h"
 
@@ -9,6 +10,9 @@
 // and Height are the frame in screen pixels). Raises EInvalidGraphic for a
 // malformed file; picture then keeps its content.
 void LoadEnhMetaFile(TMetafile& picture, std::span<const std::uint8_t> data);
+
+// The same for a Windows metafile; its placeable header gives the size.
+void LoadWinMetaFile(TMetafile& picture, std::span<const std::uint8_t> data);
 
 class TMetafileGraphic : public TGraphic {
 public:
@@ -20,7 +24,8 @@ public:
     // Only what the records draw covers the background.
     bool Transparent() const override { return true; }
 
-    void LoadFromBuffer(std::span<const std::uint8_t> data) override { LoadEnhMetaFile(metafile_, data); }
+    // Either kind, told apart by its header.
+    void LoadFromBuffer(std::span<const std::uint8_t> data) override;
     std::unique_ptr<TGraphic> Clone() const override;
 
     const TMetafile& Metafile() const { return metafile_; }

@@ -35,6 +35,7 @@ std::map<QString, FileFormat>& formats()
         {"png", {"Portable Network Graphics", make<TPngImage>}},
         {"gif", {"GIF Image", make<TGIFImage>}},
         {"emf", {"Enhanced Metafiles", make<TMetafileGraphic>}},
+        {"wmf", {"Metafiles", make<TMetafileGraphic>}},
     };
     return table;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A picture holder: holds one picture of any registered kind and loads files,
 // choosing the kind by the file's extension (compared case-insensitively).
-// Registered from the start: .bmp, .ico, .jpg, .jpeg, .png, .gif and .emf;
+// Registered from the start: .bmp, .ico, .jpg, .jpeg, .png, .gif, .emf, .wmf;
 // RegisterFileFormat adds more.
 #include "platform/pictures/Graphic.h"
 

@@ -77,7 +77,7 @@ TEST_F(BadFileTest, MissingFilesRaiseTheOpenErrorNamingTheFile)
 
 TEST_F(BadFileTest, UnknownKindsRaiseAnErrorNamingTheFile)
 {
-    for (const char* name : {"picture.xyz", "no-extension", "picture.bmp.txt", "picture.wmf"}) {
+    for (const char* name : {"picture.xyz", "no-extension", "picture.bmp.txt", "picture.tif"}) {
         WriteBytes(Path(name), FixtureBytes("bmp-24bit.bmp"));
         TPicture picture;
         const std::string message = ErrorOf([&] { picture.LoadFromFile(Path(name)); });

@@ -5,7 +5,6 @@
 
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
 #include "platform/graphics/RenderTargets.h"
 #include "platform/pictures/EmfPlayer.h"
 #include "platform/pictures/EmfRecords.h"
@@ -61,11 +60,13 @@ public:
         ++records_;
         return *this;
     }
+    // Ends with an opaque background mode, the marker where Play stops.
     std::vector<std::uint8_t> finish()
     {
+        add(EMR_SETBKMODE, {OPAQUE});
         add(EMR_EOF, {0, 16, 20});
         SetU32(out_, 48, std::uint32_t(out_.size()));
-        SetU32(out_, 52, records_ + 1);
+        SetU32(out_, 52, records_);
         return out_;
     }
 
@@ -84,13 +85,7 @@ QStringList Play(const std::vector<std::uint8_t>& emf)
 {
     MetafileDC dc(DeviceCaps::forPixels(960, 960));
     PlayEmfRecords(&dc, emf);
-    QStringList ops = DumpPicture(*dc.data());
-    // Drop the bracket that keeps the context as it was.
-    EXPECT_EQ(ops.front(), "SaveDC");
-    ops.removeFirst();
-    while (!ops.isEmpty() && (ops.back().startsWith("Select") || ops.back().startsWith("RestoreDC")))
-        ops.removeLast();
-    return ops;
+    return OpsBeforeEndMarker(*dc.data());
 }
 
 TEST(EmfRecordTest, ShapesAndObjectsBecomeTheirCalls)

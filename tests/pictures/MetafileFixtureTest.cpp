@@ -1,5 +1,6 @@
-// Enhanced metafiles written by Inkscape: each loads as a vector picture of
-// the frame's size, and drawn again it matches Inkscape's own render.
+// Metafiles written by Inkscape, enhanced and old-style: each loads as a
+// vector picture of the frame's size, and drawn again it matches Inkscape's
+// own render.
 #include "PictureTestSupport.h"
 
 #include "platform/graphics/Gdi.h"
@@ -43,7 +44,7 @@ QImage Render(const TMetafile& picture, int width, int height)
     return target.finish();
 }
 
-struct EmfFixture {
+struct MetafileFixture {
     const char* file;
     int width;
     int height;
@@ -52,19 +53,21 @@ struct EmfFixture {
     double mismatch;
 };
 
-void PrintTo(const EmfFixture& f, std::ostream* os) { *os << f.file; }
+void PrintTo(const MetafileFixture& f, std::ostream* os) { *os << f.file; }
 
-const EmfFixture kEmfFixtures[] = {
+const MetafileFixture kMetafileFixtures[] = {
     {"emf-shapes.emf", 200, 121, 0.01},
     {"emf-text.emf", 200, 83, 0.03},
     {"emf-image.emf", 121, 91, 0.01},
+    {"wmf-shapes.wmf", 200, 120, 0.01},
+    {"wmf-text.wmf", 200, 80, 0.03},
 };
 
-class EmfFixtureTest : public testing::TestWithParam<EmfFixture> {};
+class MetafileFixtureTest : public testing::TestWithParam<MetafileFixture> {};
 
-TEST_P(EmfFixtureTest, LoadsWithTheFrameSizeAndRendersAsInkscapeDoes)
+TEST_P(MetafileFixtureTest, LoadsWithItsSizeAndRendersAsInkscapeDoes)
 {
-    const EmfFixture& f = GetParam();
+    const MetafileFixture& f = GetParam();
     TPicture picture;
     picture.LoadFromFile(FixturePath(f.file));
     const auto* graphic = dynamic_cast<const TMetafileGraphic*>(picture.Graphic());
@@ -79,8 +82,8 @@ TEST_P(EmfFixtureTest, LoadsWithTheFrameSizeAndRendersAsInkscapeDoes)
     EXPECT_LE(MismatchShare(drawn, reference), f.mismatch);
 }
 
-INSTANTIATE_TEST_SUITE_P(Emf, EmfFixtureTest, testing::ValuesIn(kEmfFixtures),
-                         [](const testing::TestParamInfo<EmfFixture>& info) {
+INSTANTIATE_TEST_SUITE_P(Metafiles, MetafileFixtureTest, testing::ValuesIn(kMetafileFixtures),
+                         [](const testing::TestParamInfo<MetafileFixture>& info) {
                              std::string name = QFileInfo(info.param.file).completeBaseName().toStdString();
                              for (char& c : name)
                                  if (c == '-')

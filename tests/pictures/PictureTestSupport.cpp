@@ -1,5 +1,10 @@
 #include "PictureTestSupport.h"
 
+#include "platform/graphics/MetafileData.h"
+#include "platform/graphics/OpDump.h"
+
+#include <gtest/gtest.h>
+
 #include <QFile>
 
 #include <algorithm>
@@ -69,4 +74,13 @@ void SetU32BE(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
 {
     SetU16BE(out, at, v >> 16);
     SetU16BE(out, at + 2, v & 0xFFFF);
+}
+
+QStringList OpsBeforeEndMarker(const MetafileData& recording)
+{
+    const QStringList ops = DumpPicture(recording);
+    EXPECT_EQ(ops.value(0), "SaveDC");
+    const qsizetype end = ops.indexOf("SetBkMode 2");
+    EXPECT_GE(end, 1);
+    return ops.mid(1, end - 1);
 }

@@ -3,6 +3,7 @@
 // and the pixel comparison against a reference render.
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -21,6 +22,11 @@ void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes);
 // or -1 when their sizes differ. Fully transparent pixels compare equal
 // whatever colour they carry.
 int MaxChannelDifference(const QImage& a, const QImage& b);
+
+class MetafileData;
+// What a metafile reader recorded between its opening SaveDC and the opaque
+// background mode (SetBkMode 2) that the hand-made test files end with.
+QStringList OpsBeforeEndMarker(const MetafileData& recording);
 
 // Little-endian writers for hand-made headers.
 void PutU16(std::vector<std::uint8_t>& out, unsigned v);
