@@ -99,12 +99,15 @@ Resolution resolutionAt(ipp_attribute_t* attr, int i)
 
 // Closes a submission that went wrong: the document request is finished (its
 // response read) and the job cancelled, so nothing stays open on the server.
-void abandonJob(cups_dest_t* dest, cups_dinfo_t* info, int jobId, bool documentOpen)
+// Returns what failed on the way, to add to the first error.
+QString abandonJob(cups_dest_t* dest, cups_dinfo_t* info, int jobId, bool documentOpen)
 {
-    if (documentOpen)
-        cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info);
-    if (jobId > 0)
-        cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
+    QString more;
+    if (documentOpen && cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        more += QStringLiteral("; ") + cupsError("cupsFinishDestDocument");
+    if (jobId > 0 && cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        more += QStringLiteral("; job %1 could not be cancelled: ").arg(jobId) + cupsError("cupsCancelDestJob");
+    return more;
 }
 
 }  // namespace
@@ -248,14 +251,14 @@ SpoolResult CupsSpooler::submit(SpoolJob job)
                           options.get())
         > IPP_STATUS_OK_EVENTS_COMPLETE) {
         result.error = cupsError("cupsCreateDestJob");
-        abandonJob(dest.get(), info.get(), jobId, false);
+        result.error += abandonJob(dest.get(), info.get(), jobId, false);
         return result;
     }
     if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get(), jobId, title.constData(), CUPS_FORMAT_PDF, 0,
                               nullptr, 1)
         != HTTP_STATUS_CONTINUE) {
         result.error = cupsError("cupsStartDestDocument");
-        abandonJob(dest.get(), info.get(), jobId, false);
+        result.error += abandonJob(dest.get(), info.get(), jobId, false);
         return result;
     }
     constexpr qsizetype chunk = 64 * 1024;
@@ -263,13 +266,13 @@ SpoolResult CupsSpooler::submit(SpoolJob job)
         const qsizetype n = std::min(chunk, job.pdf.size() - at);
         if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData() + at, std::size_t(n)) != HTTP_STATUS_CONTINUE) {
             result.error = cupsError("cupsWriteRequestData");
-            abandonJob(dest.get(), info.get(), jobId, true);
+            result.error += abandonJob(dest.get(), info.get(), jobId, true);
             return result;
         }
     }
     if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         result.error = cupsError("cupsFinishDestDocument");
-        abandonJob(dest.get(), info.get(), jobId, false);
+        result.error += abandonJob(dest.get(), info.get(), jobId, false);
         return result;
     }
     result.ok = true;

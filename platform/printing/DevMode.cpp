@@ -9,6 +9,13 @@ std::u16string FixedWideText(const WCHAR* field, std::size_t width)
     return std::u16string(field, end);
 }
 
+QString ExactQString(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+QString FixedWideQString(const WCHAR* field, std::size_t width) { return ExactQString(FixedWideText(field, width)); }
+
 void SetFixedWideText(WCHAR* field, std::size_t width, std::u16string_view text)
 {
     if (width == 0)

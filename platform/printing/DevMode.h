@@ -4,11 +4,14 @@
 // file format: little-endian, fixed offsets, no padding.
 #include "platform/graphics/GdiTypes.h"
 
+#include <QString>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 using SHORT = std::int16_t;
 
@@ -159,8 +162,11 @@ constexpr SHORT DMCOLLATE_FALSE = 0;
 constexpr SHORT DMCOLLATE_TRUE = 1;
 
 // Fixed-width UTF-16 fields (device name, form name): cut to fit, always
-// zero-terminated; read up to the first zero or the full width.
+// zero-terminated; read up to the first zero or the full width. The code units
+// are kept exactly (no byte-order mark is dropped).
 std::u16string FixedWideText(const WCHAR* field, std::size_t width);
+QString FixedWideQString(const WCHAR* field, std::size_t width);
+QString ExactQString(std::u16string_view text);
 void SetFixedWideText(WCHAR* field, std::size_t width, std::u16string_view text);
 
 // Why a block of bytes is not a usable device mode, or Ok.

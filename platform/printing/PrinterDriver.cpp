@@ -33,7 +33,7 @@ SelectedPaper resolvePaper(const PrinterDescription& printer, const DEVMODEW& in
     if ((f & DM_PAPERSIZE) != 0)
         chosen = printer.paper(in.dmPaperSize);
     if (chosen == nullptr && (f & DM_FORMNAME) != 0) {
-        const QString form = QString::fromStdU16String(FixedWideText(in.dmFormName, CCHFORMNAME));
+        const QString form = FixedWideQString(in.dmFormName, CCHFORMNAME);
         if (!form.isEmpty())
             chosen = printer.paperNamed(form);
     }
@@ -50,7 +50,7 @@ SelectedPaper resolvePaper(const PrinterDescription& printer, const DEVMODEW& in
         // A form name that names a listed paper would select that paper next
         // time: the custom size keeps only a name of its own.
         if ((f & DM_FORMNAME) != 0) {
-            const QString form = QString::fromStdU16String(FixedWideText(in.dmFormName, CCHFORMNAME));
+            const QString form = FixedWideQString(in.dmFormName, CCHFORMNAME);
             if (printer.paperNamed(form) == nullptr)
                 custom.name = form;
         }

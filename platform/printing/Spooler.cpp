@@ -223,7 +223,7 @@ QString WideToQString(LPCWSTR text, std::size_t maxLength)
     std::size_t n = 0;
     while (n < maxLength && text[n] != 0)
         ++n;
-    return QString::fromUtf16(text, qsizetype(n));
+    return ExactQString(std::u16string_view(text, n));
 }
 
 // ---- enumeration --------------------------------------------------------------

@@ -21,6 +21,15 @@ TEST(FixedWideText, CutsToFitAndAlwaysTerminates)
     EXPECT_EQ(field[5], 0) << "the rest of the field is cleared";
 }
 
+TEST(FixedWideText, KeepsEveryCodeUnitEvenALeadingByteOrderMark)
+{
+    const WCHAR field[4] = {0xFEFF, u'A', 0xD800, 0};
+    const QString text = FixedWideQString(field, 4);
+    ASSERT_EQ(text.size(), 3);
+    EXPECT_EQ(text.at(0).unicode(), 0xFEFF);
+    EXPECT_EQ(text.at(2).unicode(), 0xD800);
+}
+
 TEST(FixedWideText, ReadsAFullWidthEntryWithoutTerminator)
 {
     const WCHAR field[4] = {u'ト', u'ラ', u'ク', u'タ'};

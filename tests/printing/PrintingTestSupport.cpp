@@ -75,7 +75,7 @@ QStringList names(const QString& printer, WORD capability, int width)
     DeviceCapabilitiesW(device.c_str(), nullptr, capability, buffer.data(), nullptr);
     QStringList out;
     for (int i = 0; i < n; ++i)
-        out << QString::fromStdU16String(FixedWideText(buffer.data() + i * width, std::size_t(width)));
+        out << FixedWideQString(buffer.data() + i * width, std::size_t(width));
     return out;
 }
 

@@ -167,7 +167,7 @@ TEST_F(SpoolerCalls, NameEntriesAreFixedWidth)
 
     std::vector<WCHAR> bins(DC_BINNAME_WIDTH, u'?');
     ASSERT_EQ(DeviceCapabilitiesW(u"Long", nullptr, DC_BINNAMES, bins.data(), nullptr), 1);
-    EXPECT_EQ(QString::fromStdU16String(FixedWideText(bins.data(), DC_BINNAME_WIDTH)), QString(24, QChar(u'段')))
+    EXPECT_EQ(FixedWideQString(bins.data(), DC_BINNAME_WIDTH), QString(24, QChar(u'段')))
         << "a longer bin name is cut to 24 characters";
 }
 
