@@ -49,6 +49,12 @@ void TCustomkvPrev::ReadDesignPaperValue(TReader& reader) {
             *field = reader.ReadInteger();
         reader.ReadListEnd();
     } catch (const std::exception&) {
+        // Step over what is left of the record so that the next one reads.
+        try {
+            while (!reader.EndOfList()) reader.SkipValue();
+            reader.ReadListEnd();
+        } catch (const std::exception&) {
+        }
     }
 }
 

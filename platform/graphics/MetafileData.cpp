@@ -1,5 +1,10 @@
 #include "platform/graphics/MetafileData.h"
 
+#include <array>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
 namespace {
 
 template <class T>
@@ -14,7 +19,45 @@ void resolveSpan(Span<T>& span, const std::vector<T>& pool) {
     span.data = span.size ? pool.data() + span.offset : nullptr;
 }
 
+template <std::size_t... I>
+constexpr bool allTriviallyCopyable(std::index_sequence<I...>) {
+    return (std::is_trivially_copyable_v<std::variant_alternative_t<I, DrawOp>> && ...);
+}
+static_assert(allTriviallyCopyable(std::make_index_sequence<std::variant_size_v<DrawOp>>()),
+              "operations are stored as their bytes");
+static_assert(std::variant_size_v<DrawOp> < 256, "the kind is one byte");
+
+template <std::size_t I>
+DrawOp decodeAs(const unsigned char* p) {
+    std::variant_alternative_t<I, DrawOp> value;
+    std::memcpy(&value, p, sizeof value);
+    return DrawOp(std::in_place_index<I>, value);
+}
+
+using Decoder = DrawOp (*)(const unsigned char*);
+
+template <std::size_t... I>
+constexpr std::array<Decoder, sizeof...(I)> makeDecoders(std::index_sequence<I...>) {
+    return {&decodeAs<I>...};
+}
+
+template <std::size_t... I>
+constexpr std::array<std::size_t, sizeof...(I)> makeSizes(std::index_sequence<I...>) {
+    return {sizeof(std::variant_alternative_t<I, DrawOp>)...};
+}
+
+constexpr auto kIndexes = std::make_index_sequence<std::variant_size_v<DrawOp>>();
+constexpr auto kDecoders = makeDecoders(kIndexes);
+constexpr auto kSizes = makeSizes(kIndexes);
+
 }  // namespace
+
+DrawOp MetafileData::decode(std::size_t& pos) const {
+    const std::size_t kind = bytes_[pos];
+    const DrawOp op = kDecoders[kind](bytes_.data() + pos + 1);
+    pos += 1 + kSizes[kind];
+    return op;
+}
 
 void MetafileData::append(const DrawOp& op) {
     DrawOp stored = op;
@@ -57,7 +100,14 @@ void MetafileData::append(const DrawOp& op) {
                    [](auto&) {},
                },
                stored);
-    ops_.push_back(std::move(stored));
+    std::visit(
+        [&](const auto& value) {
+            const auto* raw = reinterpret_cast<const unsigned char*>(&value);
+            bytes_.push_back(static_cast<unsigned char>(stored.index()));
+            bytes_.insert(bytes_.end(), raw, raw + sizeof value);
+        },
+        stored);
+    ++count_;
 }
 
 DrawOp MetafileData::resolve(const DrawOp& stored) const {
@@ -90,7 +140,7 @@ DrawOp MetafileData::resolve(const DrawOp& stored) const {
 }
 
 void MetafileData::shrink() {
-    ops_.shrink_to_fit();
+    bytes_.shrink_to_fit();
     points_.shrink_to_fit();
     chars_.shrink_to_fit();
     ints_.shrink_to_fit();
@@ -101,7 +151,7 @@ void MetafileData::shrink() {
 }
 
 std::size_t MetafileData::byteSize() const {
-    std::size_t bytes = sizeof(*this) + ops_.capacity() * sizeof(DrawOp) + points_.capacity() * sizeof(POINT) +
+    std::size_t bytes = sizeof(*this) + bytes_.capacity() + points_.capacity() * sizeof(POINT) +
                         chars_.capacity() * sizeof(char16_t) + ints_.capacity() * sizeof(int) +
                         fonts_.capacity() * sizeof(LOGFONTW) + pictures_.capacity() * sizeof(pictures_[0]);
     for (const QImage& image : images_) bytes += sizeof(QImage) + std::size_t(image.sizeInBytes());

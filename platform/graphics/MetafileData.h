@@ -1,7 +1,8 @@
 #pragma once
-// The stored form of a vector picture: the operations in order, with their
-// variable-length data (points, text, advances, fonts, images, nested
-// pictures) kept in pools so that one operation is a small fixed-size value.
+// The stored form of a vector picture: the operations in order, each as its
+// kind byte followed by its plain value (so a line costs 9 bytes, not the
+// size of the largest kind), with their variable-length data (points, text,
+// advances, fonts, images, nested pictures) kept in pools.
 // Storage only: recording is MetafileDC, playback is DeviceContext::playPicture.
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/QtPaintItem.h"
@@ -13,13 +14,13 @@ class MetafileData : public std::enable_shared_from_this<MetafileData> {
 public:
     void append(const DrawOp& op);
 
-    std::size_t size() const { return ops_.size(); }
-    // Operation i with its data pointers resolved into this picture's pools.
-    DrawOp op(std::size_t i) const { return resolve(ops_[i]); }
+    std::size_t size() const { return count_; }
 
+    // Calls f with each operation, its data pointers resolved into the pools.
     template <class F>
     void play(F&& f) const {
-        for (const DrawOp& stored : ops_) f(resolve(stored));
+        std::size_t pos = 0;
+        while (pos < bytes_.size()) f(resolve(decode(pos)));
     }
 
     // The frame in pixels of the reference device: playback stretches it to the target rectangle.
@@ -38,8 +39,10 @@ public:
 
 private:
     DrawOp resolve(const DrawOp& stored) const;
+    DrawOp decode(std::size_t& pos) const;
 
-    std::vector<DrawOp> ops_;
+    std::vector<unsigned char> bytes_;
+    std::size_t count_ = 0;
     std::vector<POINT> points_;
     std::vector<char16_t> chars_;
     std::vector<int> ints_;

@@ -113,3 +113,14 @@ QStringList DumpPicture(const MetafileData& picture) {
     picture.play([&](const DrawOp& op) { lines << DescribeOp(op); });
     return lines;
 }
+
+QStringList DumpPictureDeep(const MetafileData& picture, int depth) {
+    QStringList lines;
+    const QString indent(depth * 2, QLatin1Char(' '));
+    picture.play([&](const DrawOp& op) {
+        lines << indent + DescribeOp(op);
+        if (const auto* played = std::get_if<OpPlayMetafile>(&op); played && played->picture.data && depth < 16)
+            lines << DumpPictureDeep(*played->picture.data, depth + 1);
+    });
+    return lines;
+}

@@ -10,3 +10,5 @@ class MetafileData;
 
 QString DescribeOp(const DrawOp& op);
 QStringList DumpPicture(const MetafileData& picture);
+// The same with the records of played pictures after each, indented.
+QStringList DumpPictureDeep(const MetafileData& picture, int depth = 0);

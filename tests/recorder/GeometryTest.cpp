@@ -40,6 +40,7 @@ TEST_F(RecorderTest, DesignedPaperSizeCountsOnlyOnDemandAndFollowsOrientation) {
     EXPECT_EQ(prev->PaperWidth(), 2099);  // recorded mode keeps the printer's paper
     ASSERT_TRUE(prev->kvSetPrinter()->SetOrientation(poLandscape));
     prev->SetProcName(TPrevProc([] {}));
+    prev->GetMetaImage(1);  // the designed size applies from the first page produced
     EXPECT_EQ(prev->PaperWidth(), 2970);
     EXPECT_EQ(prev->PaperHeight(), 2100);
     EXPECT_EQ(prev->PageWidth(), prev->RightOffset() - prev->LeftOffset());

@@ -8,6 +8,7 @@ namespace {
 
 // The preview component of the demo form, as its text form stores it.
 const char* kDemoForm = R"(object kvPrev1: TkvPrev
+  kvSetPrinter = kvPrev1.Default
   LeftMargin = 47
   TopMargin = 47
   RightMargin = 46
@@ -80,6 +81,7 @@ TEST_F(RecorderTest, ABrokenPaperRecordKeepsWhatWasReadAndTheFormStillLoads) {
 TEST_F(RecorderTest, PaperRecordAndPrinterDataRoundTrip) {
     auto prev = makePrev();
     prev->SetName(QStringLiteral("kvPrev1"));
+    const QString bin = prev->kvSetPrinter()->BinName();
     const QString text = ComponentToText(prev.get());
     EXPECT_TRUE(text.contains(QStringLiteral("DesignPaperValue = (")));
     EXPECT_TRUE(text.contains(QStringLiteral("PrinterData = {")));
@@ -88,7 +90,8 @@ TEST_F(RecorderTest, PaperRecordAndPrinterDataRoundTrip) {
 
     auto copy = readForm(text);
     EXPECT_EQ(copy->DesignPrinterName(), QStringLiteral("Dot 180 Tractor"));
-    EXPECT_EQ(copy->DesignBinName(), prev->kvSetPrinter()->BinName());
+    EXPECT_EQ(copy->DesignBinName(), bin);
+    EXPECT_FALSE(bin.isEmpty());
     EXPECT_EQ(copy->DesignPaperNumber(), 9);
     EXPECT_EQ(copy->kvSetPrinter()->PrinterName(), QStringLiteral("Dot 180 Tractor"));
 }

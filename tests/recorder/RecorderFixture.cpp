@@ -29,6 +29,12 @@ QStringList RecorderTest::ofKind(const QStringList& ops, const QString& kind) {
     return out;
 }
 
+QStringList RecorderTest::deepOpsOf(const TMetafile& picture) const {
+    QStringList out;
+    for (const QString& op : DumpPictureDeep(*picture.Handle())) out << op.trimmed();
+    return out;
+}
+
 int RecorderTest::printedPageCount() const {
     const VirtualSpooler* spooler = CurrentVirtualSpooler();
     return spooler && !spooler->jobs().empty() ? int(spooler->jobs().back().pages.size()) : 0;
@@ -38,7 +44,7 @@ QStringList RecorderTest::printedPages() const {
     QStringList out;
     const VirtualSpooler* spooler = CurrentVirtualSpooler();
     if (!spooler || spooler->jobs().empty()) return out;
-    for (const auto& page : spooler->jobs().back().pages) out << DumpPicture(*page->Handle()).join(QLatin1Char('\n'));
+    for (const auto& page : spooler->jobs().back().pages) out << DumpPictureDeep(*page->Handle()).join(QLatin1Char('\n'));
     return out;
 }
 

@@ -22,6 +22,8 @@ protected:
     std::unique_ptr<TkvPrev> makePrev();
 
     QStringList opsOf(const TMetafile& picture) const { return DumpPicture(*picture.Handle()); }
+    // With the records of the pictures it plays, trimmed.
+    QStringList deepOpsOf(const TMetafile& picture) const;
     static QStringList ofKind(const QStringList& ops, const QString& kind);
     // What the virtual printer received in its last job, page by page.
     QStringList printedPages() const;

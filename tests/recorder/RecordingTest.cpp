@@ -28,7 +28,7 @@ TEST_F(RecorderTest, TwoNewPagesMakeThreePagesAndPageNumberReturnsToOne) {
     EXPECT_EQ(prev->PageCount(), 3);
     EXPECT_EQ(prev->PageNumber(), 1);
     for (int page = 1; page <= 3; ++page) {
-        const QStringList text = ofKind(opsOf(*prev->GetMetaImage(page)), QStringLiteral("ExtTextOut"));
+        const QStringList text = ofKind(deepOpsOf(*prev->GetMetaImage(page)), QStringLiteral("ExtTextOut"));
         ASSERT_FALSE(text.isEmpty());
         EXPECT_TRUE(text.last().contains(QStringLiteral("'%1'").arg(page))) << text.last().toStdString();
     }
@@ -130,6 +130,26 @@ TEST_F(RecorderTest, EndDocWithoutADocumentStoresOneEmptyPage) {
     EXPECT_EQ(prev->PageCount(), 1);
     EXPECT_EQ(prev->DrawType(), dtNone);
     EXPECT_EQ(prev->GetMetaImage(1), nullptr);  // nothing to show yet
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecorderTest, StoringAPageSharesItsRecordsAndViewingPlaysThemByReference) {
+    auto prev = makePrev();
+    prev->BeginDoc();
+    prev->Canvas()->Rectangle(10, 10, 100, 100);
+    prev->NewPage();
+    prev->EndDoc();
+    const MetafileData* stored = prev->StoredPage(1)->Handle();
+    ASSERT_NE(stored, nullptr);
+    prev->GetMetaImage(1);
+    prev->GetMetaImage(2);
+    EXPECT_EQ(prev->StoredPage(1)->Handle(), stored);  // viewing never copies or changes it
+    const QStringList played = ofKind(opsOf(*prev->GetMetaImage(1)), QStringLiteral("PlayMetafile"));
+    ASSERT_EQ(played.size(), 1);
+    EXPECT_TRUE(played[0].endsWith(QStringLiteral("records=%1").arg(stored->size())));
 }
 
 }  // namespace
