@@ -15,6 +15,8 @@ struct TkvPrevWindowHooks {
     std::function<void(TCustomkvPrev&)> redrawPage;
     // The window's print command.
     std::function<void(TCustomkvPrev&)> printFromForm;
+    // ImageVisible changed: the window shows or hides its page image.
+    std::function<void(TCustomkvPrev&)> imageVisibleChanged;
 };
 
 TkvPrevWindowHooks& PreviewWindowHooks();

@@ -84,7 +84,6 @@ TCustomkvPrev::TCustomkvPrev(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TCustomkvPrev::~TCustomkvPrev() {
-    if (PreviewWindowHooks().close) PreviewWindowHooks().close(*this);
     ClearPages();
     MetaImageList.clear();
 }
@@ -156,7 +155,13 @@ void TCustomkvPrev::SetInversePrint(bool V) {
     UpdatePaperInfo();
 }
 
-void TCustomkvPrev::SetImageVisible(bool V) { FImageVisible = V; }
+void TCustomkvPrev::SetImageVisible(bool V) {
+    if (V == FImageVisible) return;
+    FImageVisible = V;
+    if (PreviewWindowHooks().imageVisibleChanged) PreviewWindowHooks().imageVisibleChanged(*this);
+}
+
+void TCustomkvPrev::SetFormIcon(const TIcon* V) { FFormIcon = V ? *V : TIcon(); }
 
 void TCustomkvPrev::ShowModal() {
     if (PreviewWindowHooks().show) PreviewWindowHooks().show(*this, true);
@@ -211,6 +216,9 @@ const TClassInfo& TkvPrev::StaticClassInfo() {
         P::Boolean("FormIconBar", &B::FormIconBar, &B::SetFormIconBar),
         P::Boolean("FormCanMove", &B::FormCanMove, &B::SetFormCanMove),
         P::Boolean("FormCanResize", &B::FormCanResize, &B::SetFormCanResize),
+        P::Set("FormBorderIcons", BorderIconInfo(), &B::FormBorderIcons, &B::SetFormBorderIcons),
+        P::Enum("FormBorderStyle", FormBorderStyleInfo(), &B::FormBorderStyle, &B::SetFormBorderStyle),
+        P::Enum("FormPosition", PositionInfo(), &B::FormPosition, &B::SetFormPosition),
         P::Enum("FormWindowState", TkvPrevFormWindowStateInfo(), &B::FormWindowState, &B::SetFormWindowState),
         P::Boolean("FormStatusBar", &B::FormStatusBar, &B::SetFormStatusBar),
         P::String("StatusBarText", &B::StatusBarText, &B::SetStatusBarText),
@@ -220,6 +228,10 @@ const TClassInfo& TkvPrev::StaticClassInfo() {
         P::Integer("PrintOffsetY", &B::PrintOffsetY, &B::SetPrintOffsetY),
         P::Enum("ZoomType", TkvPrevZoomTypeInfo(), &B::ZoomType, &B::SetZoomType),
         P::Boolean("InversePrint", &B::InversePrint, &B::SetInversePrint),
+        P::Event("OnFormShow", &B::OnFormShow),
+        P::Event("OnFormClose", &B::OnFormClose),
+        P::Event("OnFormCloseQuery", &B::OnFormCloseQuery),
+        P::Event("OnFormDestroy", &B::OnFormDestroy),
         P::Event("OnBeforeView", &B::OnBeforeView),
         P::Event("OnAfterView", &B::OnAfterView),
         P::Event("OnResize", &B::OnResize),

@@ -6,6 +6,8 @@
 #include "platform/component/Component.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/forms/FormTypes.h"
+#include "platform/pictures/Icon.h"
 #include "platform/ui/Screen.h"
 #include "recorder/kvPrevTypes.h"
 
@@ -15,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class TControl;
+class TForm;
 class TkvSetPrinter;
 class TReader;
 class TStream;
@@ -153,6 +157,33 @@ public:
     void SetStatusBarText(const QString& V) { FStatusBarText = V; }
     TkvPrevFormWindowState FormWindowState() const { return FFormWindowState; }
     void SetFormWindowState(TkvPrevFormWindowState V) { FFormWindowState = V; }
+    TBorderIcons FormBorderIcons() const { return FFormBorderIcons; }
+    void SetFormBorderIcons(TBorderIcons V) { FFormBorderIcons = V; }
+    TFormBorderStyle FormBorderStyle() const { return FFormBorderStyle; }
+    void SetFormBorderStyle(TFormBorderStyle V) { FFormBorderStyle = V; }
+    TPosition FormPosition() const { return FFormPosition; }
+    void SetFormPosition(TPosition V) { FFormPosition = V; }
+    // The window icon: the component keeps its own copy.
+    const TIcon& FormIcon() const { return FFormIcon; }
+    void SetFormIcon(const TIcon* V);
+
+    // ---- the preview window and how it was obtained ----
+    TForm* Form() const { return FForm; }
+    void SetForm(TForm* V) { FForm = V; }
+    TControl* FormParent() const { return FFormParent; }
+    void SetFormParent(TControl* V) { FFormParent = V; }
+    // Link state the window and the component share.
+    bool AutoCreateForm() const { return FAutoCreateForm; }
+    void SetAutoCreateForm(bool V) { FAutoCreateForm = V; }
+    bool IsPrevFormShow() const { return FIsPrevFormShow; }
+    void SetIsPrevFormShow(bool V) { FIsPrevFormShow = V; }
+    bool DisplayGuardOpen() const { return fgDisplay; }
+    void SetDisplayGuardOpen(bool V) { fgDisplay = V; }
+
+    TNotifyEvent OnFormShow;
+    TNotifyEvent OnFormDestroy;
+    TCloseEvent OnFormClose;
+    TCloseQueryEvent OnFormCloseQuery;
 
     // ---- design-time paper record ----
     QString DesignPrinterName() const { return FPrinterName; }
@@ -246,6 +277,14 @@ protected:
     bool FFormIconBar = true, FFormCanMove = true, FFormCanResize = true, FFormStatusBar = true;
     QString FStatusBarText;
     TkvPrevFormWindowState FFormWindowState = fwNormal;
+    TBorderIcons FFormBorderIcons{biSystemMenu, biMinimize, biMaximize};
+    TFormBorderStyle FFormBorderStyle = bsSizeable;
+    TPosition FFormPosition = poDefault;
+    TIcon FFormIcon;
+    TForm* FForm = nullptr;
+    TControl* FFormParent = nullptr;
+    bool FAutoCreateForm = false;
+    bool FIsPrevFormShow = false;
 
 private:
     bool designing() const { return ComponentState().Contains(csDesigning); }
