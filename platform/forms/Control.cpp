@@ -101,7 +101,7 @@ TControl::TControl(TComponent* AOwner, QWidget* widget) : TComponent(AOwner), FW
 }
 
 TControl::~TControl() {
-    EndDrag(false);
+    dropDragSilently();
     // Children first: their widgets live inside this control's widget.
     while (!FControls.empty()) delete FControls.back();
     if (FParent) FParent->removeChild(this);

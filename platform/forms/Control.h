@@ -5,8 +5,8 @@
 // forms expect; mouse, wheel and drag events arrive as the classic events.
 //
 // The control owns its widget. A parent control destroys its child controls
-// with it, whoever owns them, so a widget never outlives its control and a
-// control is never left holding a dead widget.
+// with it, whoever owns them (so controls are made with new), and a widget
+// never outlives its control nor a control its widget.
 #include "platform/component/Component.h"
 #include "platform/forms/FormTypes.h"
 #include "platform/graphics/Canvas.h"
@@ -201,6 +201,8 @@ private:
     class Hook;
 
     void handleMouse(QObject* watched, QEvent* event);
+    // Ends a drag of this control without any event (it is going away).
+    void dropDragSilently();
     // Where the mouse was at the last event a control saw, in screen pixels.
     static QPoint& lastMousePoint();
     void handleExternalResize();

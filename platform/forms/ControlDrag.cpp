@@ -27,7 +27,10 @@ public:
     // Ends the drag: a drop on an accepting target, or a cancel.
     void finish(bool drop);
     // Forgets the source without any event (the source is going away).
-    void abandon() { source_ = nullptr; }
+    void abandon() {
+        source_ = nullptr;
+        if (qApp) qApp->removeEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -98,7 +101,7 @@ void DragTracker::move(QPoint global) {
 void DragTracker::finish(bool drop) {
     if (finishing_) return;
     finishing_ = true;
-    current = nullptr;
+    if (current == this) current = nullptr;
     TControl* source = source_;
     TControl* dropTarget = drop && started_ && accepted_ ? target() : nullptr;
     if (dropTarget && source) {
@@ -122,15 +125,15 @@ void TControl::BeginDrag(bool immediate, int threshold) {
 }
 
 void TControl::EndDrag(bool drop) {
+    if (current && current->source() == this) current->finish(drop);
+}
+
+void TControl::dropDragSilently() {
     if (!current || current->source() != this) return;
-    if (ComponentState().Contains(csDestroying)) {
-        DragTracker* tracker = current;
-        current = nullptr;
-        tracker->abandon();
-        tracker->deleteLater();
-        return;
-    }
-    current->finish(drop);
+    DragTracker* tracker = current;
+    current = nullptr;
+    tracker->abandon();
+    tracker->deleteLater();
 }
 
 bool TControl::Dragging() const { return current && current->source() == this; }

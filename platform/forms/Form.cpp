@@ -177,10 +177,13 @@ void TForm::showOuter() {
         case wsMaximized: outer->showMaximized(); break;
         case wsMinimized: outer->showMinimized(); break;
         case wsNormal:
-            if (outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+            if (outer->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
                 outer->showNormal();
-            else
+                // Back to the bounds the program gave, whatever the window system remembers.
+                if (isWindow() && FNormalBounds.isValid()) ApplyBounds(FNormalBounds);
+            } else {
                 outer->show();
+            }
             break;
     }
     applySizeLimits();

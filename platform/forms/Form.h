@@ -133,6 +133,7 @@ private:
     TIcon FIcon;
     bool FMovable = true;
     QPoint FPinnedPos;
+    QRect FNormalBounds;  // the frame before maximising or minimising, to restore
     TControl* FActiveControl = nullptr;
     TModalResult FModalResult = mrNone;
     QEventLoop* FModalLoop = nullptr;

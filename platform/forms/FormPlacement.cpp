@@ -24,6 +24,13 @@ bool headless() {
     return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
 
+// Creates the window's native window without making the widget native for
+// good: embedded later, it must become a plain child again.
+void createNativeWindow(QWidget* w) {
+    w->winId();
+    w->setAttribute(Qt::WA_NativeWindow, false);
+}
+
 bool sizeable(TFormBorderStyle style) { return style == bsSizeable || style == bsSizeToolWin; }
 
 }  // namespace
@@ -48,13 +55,14 @@ void TForm::ApplyBounds(const QRect& bounds) {
         return;
     }
     // The frame is measured once the native window exists.
-    if (!w->testAttribute(Qt::WA_WState_Created)) w->winId();
+    if (!w->testAttribute(Qt::WA_WState_Created)) createNativeWindow(w);
     const QMargins m = frameMarginsOf(w);
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     w->move(bounds.topLeft());
     w->resize(std::max(0, bounds.width() - m.left() - m.right()), std::max(0, bounds.height() - m.top() - m.bottom()));
     FPinnedPos = bounds.topLeft();
+    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) FNormalBounds = bounds;
     applySizeLimits();
 }
 
@@ -102,7 +110,7 @@ void TForm::applyWindowFlags() {
     const bool wasCreated = w->testAttribute(Qt::WA_WState_Created);
     const QPoint pos = w->pos();
     w->setWindowFlags(flags);  // this hides the window and drops its native window
-    if (wasCreated) w->winId();
+    if (wasCreated) createNativeWindow(w);
     w->move(pos);
     if (wasShown) showOuter();
     applySizeLimits();

@@ -1,0 +1,15 @@
+// Widgets need a QApplication; offscreen runs them without a display.
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    // Forms go while the window system is still there.
+    Application()->DestroyComponents();
+    return result;
+}
