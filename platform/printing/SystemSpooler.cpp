@@ -1,6 +1,9 @@
 #include "platform/printing/SystemSpooler.h"
 
-SystemSpooler::SystemSpooler() : builtIn_(BuiltInPdfConfiguration()) {}
+SystemSpooler::SystemSpooler() : builtIn_(BuiltInPdfConfiguration())
+{
+    builtIn_.setKeepJobs(false);  // a user's jobs go to their files only
+}
 
 std::vector<SpoolerPrinterEntry> SystemSpooler::enumerate()
 {

@@ -74,7 +74,8 @@ SpoolResult VirtualSpooler::submit(SpoolJob job)
         result.outputFile = file.fileName();
     }
     result.ok = true;
-    result.jobId = int(jobs_.size()) + 1;
-    jobs_.push_back(std::move(job));
+    result.jobId = ++submitted_;
+    if (keepJobs_)
+        jobs_.push_back(std::move(job));
     return result;
 }

@@ -17,6 +17,8 @@ public:
 
     // Every virtual printer writes here instead of its configured folder.
     void setOutputFolder(const QString& folder) { outputFolder_ = folder; }
+    // False: jobs are only written, not kept (a user's PDF printer).
+    void setKeepJobs(bool keep) { keepJobs_ = keep; }
     const std::vector<SpoolJob>& jobs() const { return jobs_; }
     void clearJobs() { jobs_.clear(); }
     const SpoolerConfiguration& configuration() const { return configuration_; }
@@ -24,5 +26,7 @@ public:
 private:
     SpoolerConfiguration configuration_;
     QString outputFolder_;
+    bool keepJobs_ = true;
     std::vector<SpoolJob> jobs_;
+    int submitted_ = 0;
 };
