@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class TBitmap;
 class TControl;
 class TForm;
 class TkvSetPrinter;
@@ -191,6 +192,12 @@ public:
     QString DesignBinName() const { return FBinName; }
     int DesignOrientation() const { return FOrientation; }
     int DesignPaperNumber() const { return FPaperNumber; }
+
+    // ---- pictures ----
+    void DrawPict(int X1, int Y1, const QString& FileName);
+    void StretchDrawPict(int X1, int X2, int Y1, int Y2, bool IsFit, const QString& FileName);
+    void StretchDrawBitmap(const RECT& ARect, const TBitmap* Pict);
+    void StretchDrawMetaFile(const RECT& ARect, const TMetafile* Pict);
 
     // ---- width conversion ----
     QString ToZenkaku(const QString& S) const;
