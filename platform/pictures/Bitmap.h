@@ -16,5 +16,15 @@ public:
     const std::vector<RGBQUAD>& Palette() const { return Dib().Palette(); }
 };
 
+// The DIB functions on a bitmap picture, with its own palette.
+inline void GetDIBSizes(const TBitmap& bitmap, DWORD& infoHeaderSize, DWORD& imageSize)
+{
+    GetDIBSizes(bitmap.Dib(), infoHeaderSize, imageSize);
+}
+inline bool GetDIB(const TBitmap& bitmap, void* bitmapInfo, void* bits)
+{
+    return GetDIB(bitmap.Dib(), bitmap.Palette(), bitmapInfo, bits);
+}
+
 // Decodes a whole BMP file.
 TDib DecodeBmp(std::span<const std::uint8_t> data);

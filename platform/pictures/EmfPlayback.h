@@ -107,7 +107,7 @@ private:
 };
 
 // A transform a device context can use: finite and invertible.
-inline bool finite(const XFORM& x)
+inline bool usableTransform(const XFORM& x)
 {
     for (float v : {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy})
         if (!std::isfinite(v))

@@ -48,14 +48,14 @@ void EmfPlayer::play(Record& rec)
     }
     case EMR_SETWORLDTRANSFORM: {
         const XFORM x = rec.xform();
-        if (finite(x))
+        if (usableTransform(x))
             SetWorldTransform(dc_, &x);
         break;
     }
     case EMR_MODIFYWORLDTRANSFORM: {
         const XFORM x = rec.xform();
         const int mode = int(rec.u32());
-        if (!finite(x) && mode != MWT_IDENTITY)
+        if (!usableTransform(x) && mode != MWT_IDENTITY)
             break;
         if (mode == kModifyWorldTransformSet)
             SetWorldTransform(dc_, &x);

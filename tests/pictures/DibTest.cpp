@@ -104,6 +104,18 @@ TEST(DibTest, GetDIBWritesTheHeaderPaletteAndRows)
     EXPECT_TRUE(std::equal(p.bits.begin(), p.bits.end(), bitmap.Dib().Bits().begin()));
 }
 
+TEST(DibTest, ABitmapPictureGivesItsDibWithItsPalette)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromBuffer(FixtureBytes("bmp-8bit.bmp"));
+    DWORD infoSize = 0, imageSize = 0;
+    GetDIBSizes(bitmap, infoSize, imageSize);
+    std::vector<std::uint8_t> info(infoSize), bits(imageSize);
+    ASSERT_TRUE(GetDIB(bitmap, info.data(), bits.data()));
+    const QImage image = ImageFromDIB(reinterpret_cast<const BITMAPINFO*>(info.data()), bits.data(), DIB_RGB_COLORS);
+    EXPECT_EQ(image, bitmap.Image());
+}
+
 TEST(DibTest, GetDIBTakesTheGivenPaletteAndFailsForAnEmptyBitmap)
 {
     const RGBQUAD red{0, 0, 255, 0};
