@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 namespace {
 
 class SettingsStream : public SetPrinterTest {
@@ -60,6 +62,28 @@ TEST_F(SettingsStream, TheDemoComponentIs1168BytesWithA1044ByteBlock)
     const QByteArray stream = SettingsStreamOf(settings);
     EXPECT_EQ(stream.size(), 1168);
     EXPECT_EQ(stream.toHex(), expected.toHex());
+}
+
+TEST_F(SettingsStream, TagAndDesignerPositionTakeTheirPlaces)
+{
+    TkvSetPrinter settings(nullptr);
+    makeDemo(settings);
+    settings.SetTag(70000);
+    settings.SetDesignInfo(qint32((quint32(quint16(-8)) << 16) | 48));  // Left 48, Top -8
+    const QByteArray stream = SettingsStreamOf(settings);
+    const QByteArray start = StreamHeader("Default") + NameBytes("Tag") + Hex("0470110100") + NameBytes("PrinterName") +
+                             ShortStringValue("EPSON VP-880") + NameBytes("Left") + Hex("0230") + NameBytes("Top") +
+                             Hex("02F8") + NameBytes("DevDataSize");
+    EXPECT_TRUE(stream.startsWith(start)) << stream.left(start.size()).toHex().toStdString();
+}
+
+TEST_F(SettingsStream, StreamsCreateTheClassByName)
+{
+    TMemoryStream stream(readFile(OwnFixture(QStringLiteral("demo-settings.kvp"))));
+    std::unique_ptr<TComponent> made(stream.ReadComponent(nullptr));
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->Is<TkvSetPrinter>());
+    EXPECT_EQ(static_cast<TkvSetPrinter*>(made.get())->PrinterName(), QStringLiteral("EPSON VP-880"));
 }
 
 TEST_F(SettingsStream, TheCommittedDemoFileReadsBackByteForByte)
