@@ -1,5 +1,8 @@
 // Full-width and half-width conversion on the component.
+#include "platform/ui/KeyboardState.h"
 #include "printer/kvSetPrinter.h"
+
+#include <array>
 #include "tests/recorder/RecorderFixture.h"
 
 namespace {
@@ -16,7 +19,30 @@ TEST_F(RecorderTest, WidthConversions) {
 TEST_F(RecorderTest, AcrobatOutLooksForTheNameInAnyCase) {
     auto prev = makePrev();
     EXPECT_FALSE(prev->AcrobatOut());
-    ASSERT_TRUE(prev->kvSetPrinter()->PrintersCount() > 0);
+    prev->kvSetPrinter()->SetPrinterName(QStringLiteral("Adobe Acrobat Writer"));
+    ASSERT_EQ(prev->kvSetPrinter()->PrinterName(), QStringLiteral("Adobe Acrobat Writer"));
+    EXPECT_TRUE(prev->AcrobatOut());
+}
+
+TEST_F(RecorderTest, PrintingToAnAcrobatPrinterHoldsCtrlDuringTheJobOnly) {
+    auto prev = makePrev();
+    prev->kvSetPrinter()->SetPrinterName(QStringLiteral("Adobe Acrobat Writer"));
+    std::array<BYTE, 256> before{};
+    before[17] = 0x00;
+    SetKeyboardState(before.data());
+    BYTE during = 0;
+    prev->OnPrint = TkvPrevPageEvent([&](TObject*, int) {
+        std::array<BYTE, 256> now{};
+        GetKeyboardState(now.data());
+        during = now[17];
+    });
+    prev->BeginDoc();
+    prev->EndDoc();
+    prev->Print();
+    EXPECT_EQ(during, 0x81);
+    std::array<BYTE, 256> after{};
+    GetKeyboardState(after.data());
+    EXPECT_EQ(after[17], 0x00);
 }
 
 }  // namespace
