@@ -90,6 +90,13 @@ TEST_F(RecorderTest, AFailingHandlerPropagatesAfterTheCanvasAndCursorAreReleased
     recorded->OnBeforeView = TkvPrevPageEvent([](TObject*, int) { throw std::runtime_error("view failed"); });
     EXPECT_THROW(recorded->GetMetaImage(2), std::runtime_error);
     EXPECT_EQ(recorded->Canvas(), nullptr);
+
+    recorded->OnBeforeView = nullptr;
+    recorded->OnNoPrintDraw = TkvPrevPageEvent([](TObject*, int) { throw std::runtime_error("paper failed"); });
+    EXPECT_THROW(recorded->GetMetaImage(1), std::runtime_error);
+    EXPECT_EQ(recorded->Canvas(), nullptr);
+    recorded->OnNoPrintDraw = nullptr;
+    EXPECT_NE(recorded->GetMetaImage(1), nullptr);  // and the next rendering works
 }
 
 TEST_F(RecorderTest, DisplayNeedsAShownWindowAndAPageInRange) {
