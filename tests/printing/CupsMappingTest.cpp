@@ -1,5 +1,7 @@
 // CUPS capabilities to the driver model and device modes to job options,
 // without a print server.
+#include "PrintingTestSupport.h"
+
 #include "platform/printing/CupsMapping.h"
 #include "platform/printing/PrinterDriver.h"
 
@@ -170,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"uncollated copies", [](DEVMODEW& d) { d.dmCopies = 2; }, "multiple-document-handling",
                    "separate-documents-uncollated-copies"},
         OptionCase{"resolution", [](DEVMODEW& d) { d.dmPrintQuality = 600; d.dmYResolution = 600; }, "printer-resolution",
-                   "600dpi"}));
+                   "600dpi"}),
+    NameFromWhat<OptionCase>);
 
 }  // namespace

@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"allocation larger than the record", 1100, 220, 824, DevModeCheck::Ok},
                       BlockCase{"private bytes past the end", 1043, 220, 824, DevModeCheck::ExtraOutOfBlock},
                       BlockCase{"old record size", 1044, 156, 824, DevModeCheck::BadSize},
-                      BlockCase{"zero size", 1044, 0, 0, DevModeCheck::BadSize}));
+                      BlockCase{"zero size", 1044, 0, 0, DevModeCheck::BadSize}),
+    NameFromWhat<BlockCase>);
 
 // The bytes of a device mode are stored in settings files: the driver's
 // defaults must keep producing exactly the committed block.

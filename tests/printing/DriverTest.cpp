@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"unlisted resolution", "Laser 600x1200",
                   [](DEVMODEW& d) { d.dmPrintQuality = 601; d.dmYResolution = 601; }, xdpi, 600},
         MergeCase{"draft quality", "Laser 600x1200", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_DRAFT; }, xdpi, 300},
-        MergeCase{"high quality", "Laser 600x1200", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_HIGH; }, ydpi, 1200}));
+        MergeCase{"high quality", "Laser 600x1200", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_HIGH; }, ydpi, 1200}),
+    NameFromWhat<MergeCase>);
 
 TEST_F(DriverTest, APaperNumberWithoutSizeBitsTakesThePapersSize)
 {

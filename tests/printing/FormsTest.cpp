@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadForm{"zero width", u"Z", {0, 1000}, {0, 0, 0, 1000}, ERROR_INVALID_FORM_SIZE},
                       BadForm{"wider than the device mode holds", u"W", {3276800, 1000}, {0, 0, 3276800, 1000},
                               ERROR_INVALID_FORM_SIZE},
-                      BadForm{"imageable area off the sheet", u"I", {1000, 1000}, {0, 0, 2000, 1000}, ERROR_INVALID_FORM_SIZE}));
+                      BadForm{"imageable area off the sheet", u"I", {1000, 1000}, {0, 0, 2000, 1000}, ERROR_INVALID_FORM_SIZE}),
+    NameFromWhat<BadForm>);
 
 TEST_F(Forms, ChangesNeedAnAdministeringHandle)
 {

@@ -1,3 +1,5 @@
+#include "PrintingTestSupport.h"
+
 #include "platform/printing/PaperTable.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaperCodes,
                                            CodeCase{42, "iso_b4_250x353mm", 2500, 3530},
                                            CodeCase{43, "jpn_hagaki_100x148mm", 1000, 1480},
                                            CodeCase{1, "na_letter_8.5x11in", 2159, 2794},
-                                           CodeCase{7, "na_executive_7.25x10.5in", 1842, 2667}));
+                                           CodeCase{7, "na_executive_7.25x10.5in", 1842, 2667}),
+                         [](const ::testing::TestParamInfo<CodeCase>& info) { return TestCaseName(info.param.pwg); });
 
 TEST(PaperTable, FindsPapersBySizeWithinATolerance)
 {

@@ -175,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MetricCase{"Laser 600x1200", false, 4762, 13635, 600, 1200, 4960, 14031, 99, 198, 24},
                       MetricCase{"Laser 600x1200", true, 13635, 4762, 1200, 600, 14031, 4960, 198, 99, 24},
                       // No orientation field: landscape is not taken.
-                      MetricCase{"Label Fixed", true, 799, 1198, 203, 203, 799, 1198, 0, 0, 1}));
+                      MetricCase{"Label Fixed", true, 799, 1198, 203, 203, 799, 1198, 0, 0, 1}),
+    [](const ::testing::TestParamInfo<MetricCase>& info) {
+        return TestCaseName(std::string(info.param.printer) + (info.param.landscape ? " landscape" : " portrait"));
+    });
 
 // ---- jobs --------------------------------------------------------------------------
 

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"two printers of one name", R"({"printers": [{ )" PRINTER_HEAD R"(, "papers": [{"code": 9}] }, { )" PRINTER_HEAD R"(, "papers": [{"code": 9}] }]})",
                 "used twice"},
         BadFile{"two defaults", R"({"printers": [{ )" PRINTER_HEAD R"(, "default": true, "papers": [{"code": 9}] }, {"name": "Q", "default": true, "driver": {"fields": []}, "resolutions": [[1, 1]], "papers": [{"code": 9}] }]})",
-                "more than one default"}));
+                "more than one default"}),
+    NameFromWhat<BadFile>);
 
 TEST(PrintersFile, MissingFileNamesThePath)
 {

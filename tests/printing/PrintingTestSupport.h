@@ -40,6 +40,15 @@ QStringList PaperNames(const QString& printer);
 std::vector<WORD> PaperCodes(const QString& printer);
 QStringList BinNames(const QString& printer);
 
+// A test-case name from a description: letters and digits kept, runs of
+// anything else become one '_'.
+std::string TestCaseName(const std::string& text);
+template <class T>
+std::string NameFromWhat(const ::testing::TestParamInfo<T>& info)
+{
+    return TestCaseName(info.param.what);
+}
+
 // A device-mode block in movable memory, as the printer object holds it.
 GlobalBlock BlockWith(const DevModeBytes& bytes);
 DevModeBytes BytesOf(HGLOBAL block);

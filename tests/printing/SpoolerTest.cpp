@@ -202,7 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Capability,
                                            CapabilityCase{"Label Fixed", DC_BINS, 0},
                                            CapabilityCase{"Hidden Fax", DC_PAPERS, 1},
                                            CapabilityCase{"No Such Printer", DC_PAPERS, -1},
-                                           CapabilityCase{"Office", 999, -1}));
+                                           CapabilityCase{"Office", 999, -1}),
+                         [](const ::testing::TestParamInfo<CapabilityCase>& info) {
+                             return TestCaseName(std::string(info.param.printer) + " DC " + std::to_string(info.param.capability));
+                         });
 
 TEST_F(SpoolerCalls, TwoDriversOfOnePrinterNameHaveDifferentBlockSizes)
 {
