@@ -1,13 +1,17 @@
-// The demonstration program. Until its forms exist it opens an empty main
-// window so that the set-up command shows a real program.
+// The demonstration program: the main form with its button and preview
+// component, and the hidden chart form.
+#include "demo/ChartUnit.h"
+#include "demo/Unit1.h"
+#include "platform/ui/Application.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Form1"));
-    window.resize(400, 300);
-    window.show();
-    return app.exec();
+    Application()->Initialize();
+    Application()->SetMainFormOnTaskBar(true);
+    Application()->CreateForm(Form1);
+    Application()->CreateForm(ChartForm);
+    Application()->Run();
+    return 0;
 }
