@@ -28,6 +28,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class TFiler;
 class TReader;

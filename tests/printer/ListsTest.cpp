@@ -105,6 +105,15 @@ TEST_F(UserPapers, ThePaperInForceCountsEvenWhenTheFormCallsFail)
         EXPECT_EQ(settings.SetUserPaper(QStringLiteral("Label"), c.width, c.height), c.result) << c.width << " x " << c.height;
     }
     EXPECT_EQ(forms().size(), 1u) << "the driver never lists the form, so it is never deleted";
+
+    // The name is kept for a paper code that reads negative, and dropped by a failure.
+    const auto userCode = [](DEVMODEW& dm) { dm.dmPaperSize = SHORT(0x8001); };
+    ASSERT_TRUE(settings.SetUserPaper(QStringLiteral("Label"), 1000, 1500));
+    ChangePrinterObjectDevMode(userCode);
+    EXPECT_EQ(settings.PaperName(), QStringLiteral("Label"));
+    ASSERT_FALSE(settings.SetUserPaper(QStringLiteral("Label"), 1500, 1000));
+    ChangePrinterObjectDevMode(userCode);
+    EXPECT_EQ(settings.PaperName(), QString());
 }
 
 TEST_F(UserPapers, WithoutTheRightToChangeFormsTheSheetStillDecides)
