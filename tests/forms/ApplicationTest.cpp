@@ -1,7 +1,7 @@
 // The application object in a process of its own: main form, CreateForm,
 // MDI children in the main form, centring over the main form, and the
-// message loop that closing the main form ends. The loop test ends the
-// application and so runs last.
+// message loop that closing the main form ends. Each test makes the main
+// form it needs; the two that end the application come last.
 #include "FormsTestSupport.h"
 
 #include "platform/forms/Form.h"
@@ -26,17 +26,24 @@ public:
 MainForm* mainForm = nullptr;
 TForm* hiddenForm = nullptr;
 
-TEST(Application, TheFirstCreatedFormIsTheMainForm) {
+// The program's start: the main form (an MDI form here) and a hidden one.
+void createForms() {
+    if (mainForm) return;
     Application()->CreateForm(mainForm);
     Application()->CreateForm(hiddenForm);
-    EXPECT_EQ(Application()->MainForm(), mainForm);
-    EXPECT_EQ(mainForm->Owner(), Application());
-    EXPECT_EQ(Application()->FindComponent(u"") , nullptr);
-    EXPECT_FALSE(hiddenForm->Visible()) << "forms start hidden";
     mainForm->SetFormStyle(fsMDIForm);
 }
 
+TEST(Application, TheFirstCreatedFormIsTheMainForm) {
+    createForms();
+    EXPECT_EQ(Application()->MainForm(), mainForm);
+    EXPECT_EQ(mainForm->Owner(), Application());
+    EXPECT_EQ(hiddenForm->Owner(), Application());
+    EXPECT_FALSE(hiddenForm->Visible()) << "forms start hidden";
+}
+
 TEST(Application, MainFormCenterCentresOverTheMainForm) {
+    createForms();
     mainForm->Show();
     auto* dialog = NewForm<TForm>(Application());
     dialog->SetBounds(0, 0, 200, 100);
@@ -48,6 +55,7 @@ TEST(Application, MainFormCenterCentresOverTheMainForm) {
 }
 
 TEST(Application, MDIChildrenLiveInTheMainFormsArea) {
+    createForms();
     auto* child = NewForm<TForm>(Application());
     child->SetBounds(10, 10, 250, 150);
     int shows = 0;
@@ -73,6 +81,7 @@ TEST(Application, MDIChildrenLiveInTheMainFormsArea) {
 }
 
 TEST(Application, AnMDIFormAsksItsChildrenBeforeClosing) {
+    createForms();
     auto* child = NewForm<TForm>(Application());
     child->SetFormStyle(fsMDIChild);
     child->OnCloseQuery = TCloseQueryEvent([](TObject*, bool& canClose) { canClose = false; });
@@ -82,6 +91,7 @@ TEST(Application, AnMDIFormAsksItsChildrenBeforeClosing) {
 }
 
 TEST(Application, ClosingTheMainFormEndsRunWhichFreesTheForms) {
+    createForms();
     mainForm->Hide();
     QPointer<QWidget> mainWidget = mainForm->Widget(), hiddenWidget = hiddenForm->Widget();
     bool shownInLoop = false;
@@ -96,9 +106,12 @@ TEST(Application, ClosingTheMainFormEndsRunWhichFreesTheForms) {
     EXPECT_FALSE(hiddenWidget);
     EXPECT_EQ(Application()->MainForm(), nullptr);
     EXPECT_EQ(Application()->ComponentCount(), 0);
+    mainForm = nullptr;
+    hiddenForm = nullptr;
 }
 
 TEST(Application, ATerminatedApplicationEndsModalLoopsWithCancel) {
+    Application()->Terminate();
     auto* form = NewForm<TForm>(nullptr);
     EXPECT_EQ(form->ShowModal(), mrCancel);
     delete form;
