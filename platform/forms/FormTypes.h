@@ -14,9 +14,10 @@ using TAnchors = TSet<TAnchorKind>;
 
 enum TPosition {
     poDesigned,         // where Left and Top say
-    poDefault,          // the window system's choice where it makes one; else as designed
-    poDefaultPosOnly,
-    poDefaultSizeOnly,
+    poDefault,          // the three poDefault kinds keep the designed bounds too:
+    poDefaultPosOnly,   // a form always has bounds of its own, so the window
+    poDefaultSizeOnly,  // system is never asked to choose
+
     poScreenCenter,     // centred in the work area of the screen
     poDesktopCenter,    // centred on the whole desktop
     poMainFormCenter,   // centred over the application's main form

@@ -241,6 +241,16 @@ TEST(FormPlacement, APinnedFormReturnsToItsPlace) {
     EXPECT_EQ(form->Left(), 60);
 }
 
+TEST(FormPlacement, TheIconBecomesTheWindowIcon) {
+    auto form = makeForm();
+    TIcon icon;
+    icon.LoadFromFile(QStringLiteral(KV_TEST_DATA "/pictures/icon-32bit.ico"));
+    form->SetIcon(icon);
+    EXPECT_EQ(form->Widget()->windowIcon().availableSizes().value(0), QSize(icon.Width(), icon.Height()));
+    form->SetIcon(TIcon());
+    EXPECT_TRUE(form->Icon().Empty());
+}
+
 TEST(FormPlacement, ShowActivatesTheWindow) {
     auto form = makeForm();
     int activations = 0;
