@@ -259,6 +259,9 @@ void PaintDC::drawText(const OpExtTextOut& o) {
 void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToDevice) {
     const QColor color = ToQColor(state().textColor);
     painter_->setPen(color);
+    // The text background is painted by the caller; Qt's opaque mode would
+    // also misplace glyph runs.
+    painter_->setBackgroundMode(Qt::TransparentMode);
     for (int pass = 0; pass < (layout.emboldenOffset > 0 ? 2 : 1); ++pass) {
         for (const PlacedGlyphs& run : layout.runs) {
             if (run.glyphs.isEmpty()) continue;
@@ -304,6 +307,7 @@ void PaintDC::drawQtItem(const QtPaintItem& item) {
         painter_->setClipPath(*item.clip, Qt::IntersectClip);
     }
     painter_->setTransform(item.transform * toDevice);
+    painter_->setBackgroundMode(Qt::TransparentMode);
     painter_->setOpacity(item.opacity);
     painter_->setRenderHint(QPainter::Antialiasing, item.antialiased);
     painter_->setPen(item.pen);

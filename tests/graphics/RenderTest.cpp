@@ -222,3 +222,17 @@ TEST(Render, TextMatchesTheReferenceRender) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text after a filled shape, with the background mode still opaque, lands
+// where it was asked for (the shape left the painter in opaque mode).
+TEST(Render, TextAfterAShapeInOpaqueModeStaysInPlace) {
+    RasterTarget target(2100, 2970);
+    Rectangle(target.dc(), 210, 297, 1890, 2673);
+    ExtTextOutW(target.dc(), 210, 100, 0, nullptr, u"見積書", 3, nullptr);
+    const QImage image = target.finish().copy(0, 0, 2100, 290);
+    EXPECT_EQ(inkBounds(image).topLeft(), QPoint(211, 101));
+}
+
+}  // namespace
