@@ -198,6 +198,14 @@ TEST(ObjectText, HeaderFormsRoundTrip) {
     EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(text)), text);
 }
 
+TEST(ObjectText, ClassNamesStayBelowThePrefixRange) {
+    // A first byte of 0xF0 or more marks the flags prefix, so a class name
+    // of 240 bytes could not be read back.
+    const auto object = [](int length) { return QStringLiteral("object X: %1\nend\n").arg(QString(length, u'T')); };
+    EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(object(239))), object(239));
+    EXPECT_THROW(ObjectTextToBinary(object(240)), EWriteError);
+}
+
 TEST(ObjectText, BadTextFailsWithTheLine) {
     struct Case {
         const char* name;
