@@ -59,6 +59,10 @@ public:
     bool NoPrinter() const { return FNoPrinter; }
     QString SettingsToText() const;
     void TextToSettings(const QString& text);
+    // The text snapshot of the document's printer settings (FSavePrinterNameStr):
+    // the preview window restores it after printing and replaces it after a set-up.
+    const QString& SavedPrinterSettings() const { return FSavePrinterNameStr; }
+    void SetSavedPrinterSettings(const QString& V) { FSavePrinterNameStr = V; }
 
     // ---- geometry, page units ----
     static int Roundoff(double X);

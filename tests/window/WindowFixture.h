@@ -1,0 +1,46 @@
+#pragma once
+// Preview components with their windows on the virtual printers of a
+// fixture, driven headless; message boxes are recorded, not shown, and
+// themes are off unless a test turns them on.
+#include "platform/ui/MessageBox.h"
+#include "recorder/kvPrev.h"
+#include "window/kvPrevFrm.h"
+
+#include <QRect>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class TControl;
+
+class PreviewWindowTest : public ::testing::Test {
+protected:
+    // Printers "Dot 180 Tractor" (the default, A4), "Laser 600x1200",
+    // "Office" and others.
+    void SetUp() override;
+    void TearDown() override;
+    void usePrinters(const char* fixture);  // a file of tests/data/printers
+
+    // A component named kvPrev1.
+    std::unique_ptr<TkvPrev> makePrev();
+    // Records pages that say "page n" (recorded mode).
+    static void recordPages(TkvPrev& prev, int count);
+    // Shows the window modelessly with a client area of that size (the page
+    // area is then 80 pixels lower: tool bar 54, status bar 26).
+    static TkvPrevForm* showModeless(TkvPrev& prev, int clientWidth = 878, int clientHeight = 521);
+    // Runs `during` inside the modal loop of prev.ShowModal(), then closes.
+    static void showModalDoing(TkvPrev& prev, const std::function<void(TkvPrevForm&)>& during);
+
+    static QRect boundsOf(const TControl* control);
+    static void click(TControl* button);
+    // Pages the virtual printer received in its last job, and the printer's name.
+    static int printedPageCount();
+    static QString lastJobPrinter();
+    static int jobCount();
+
+    QTemporaryDir dir_;
+    TMessageBoxRecorder boxes_;
+};

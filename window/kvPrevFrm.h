@@ -1,0 +1,157 @@
+#pragma once
+// TkvPrevForm: the preview window. It shows one page of its preview
+// component at a time, as the component's vector picture stretched into
+// Image1 inside the scroll area (with a frame and a shadow), and carries the
+// paging, zoom, print, printer set-up, copy and hard-copy commands.
+//
+// Component and window point at each other (the component's Form, the
+// window's kvPrev); neither owns the other, except that a window the
+// component creates is owned by it. The component reaches the window through
+// the hooks that RegisterPreviewWindow installs.
+//
+// Zooming and fitting only change Image1's bounds: each paint plays the
+// picture again at the new size, so the page stays sharp and the component
+// renders only when the page changes (DrawMetaImage).
+#include "platform/forms/Form.h"
+
+#include <QImage>
+
+#include <exception>
+#include <memory>
+
+class TCoolBar;
+class TCustomkvPrev;
+class TImage;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TPrintDialog;
+class TPrinterSetupDialog;
+class TScrollBox;
+class TShape;
+class TSpeedButton;
+class TStatusBar;
+
+class TkvPrevForm : public TForm {
+    KV_CLASS(TkvPrevForm)
+public:
+    explicit TkvPrevForm(TComponent* AOwner);
+    ~TkvPrevForm() override;
+
+    TCustomkvPrev* kvPrev() const { return FPrev; }
+    // Binds the component; a hidden window takes over its settings.
+    void SetkvPrev(TCustomkvPrev* Value);
+
+    // An MDI child is visible from its creation: it is not shown modally.
+    TModalResult ShowModal() override;
+    // Replaces the form's Show: an MDI child only starts its page view.
+    void Show();
+    // Fetches page PageNumber from the component and shows it; updates the
+    // buttons and the status bar.
+    void DrawMetaImage();
+
+    // An image of the window as it shows now (what the copy and hard-copy
+    // commands take).
+    QImage WindowImage() const;
+
+    // ---- controls, in the order of the design ----
+    TStatusBar* StatusBar = nullptr;
+    TPanel* DisplayPanel = nullptr;
+    TScrollBox* ScrollBox1 = nullptr;
+    TShape* Shape2 = nullptr;  // the page's shadow
+    TImage* Image1 = nullptr;  // the page
+    TShape* Shape1 = nullptr;  // the page's frame
+    TCoolBar* CoolBar1 = nullptr;
+    TSpeedButton* PrintBtn = nullptr;
+    TSpeedButton* PrinterSetBtn = nullptr;
+    TSpeedButton* FirstPageBtn = nullptr;
+    TSpeedButton* PriorPageBtn = nullptr;
+    TSpeedButton* NextPageBtn = nullptr;
+    TSpeedButton* LastPageBtn = nullptr;
+    TSpeedButton* ZoomDownBtn = nullptr;
+    TSpeedButton* ZoomUpBtn = nullptr;
+    TSpeedButton* PageWholeBtn = nullptr;
+    TSpeedButton* PageWidthBtn = nullptr;
+    TSpeedButton* HelpBtn = nullptr;
+    TSpeedButton* InfoBtn = nullptr;
+    TSpeedButton* CloseBtn = nullptr;
+    TPrintDialog* PrintDialog1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* N1 = nullptr;  // copy the current page
+    TMenuItem* N2 = nullptr;  // copy the window
+    TMenuItem* N3 = nullptr;  // print the window
+    TMenuItem* N4 = nullptr;  // cancel
+    TPrinterSetupDialog* PrinterSetupDialog1 = nullptr;
+
+    // ---- handlers, bound to their events by the design ----
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormCanResize(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+    void FormResize(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormDestroy(TObject* Sender);
+    void CloseBtnClick(TObject* Sender);
+
+    void FirstPageBtnClick(TObject* Sender);
+    void PriorPageBtnClick(TObject* Sender);
+    void NextPageBtnClick(TObject* Sender);
+    void LastPageBtnClick(TObject* Sender);
+    void ZoomDownBtnClick(TObject* Sender);
+    void ZoomUpBtnClick(TObject* Sender);
+    // Also called from code; Sender is not used.
+    void PageWholeBtnClick(TObject* Sender);
+    void PageWidthBtnClick(TObject* Sender);
+    void ScrollBox1MouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, POINT MousePos, bool& Handled);
+    void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Image1DragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void Image1DragDrop(TObject* Sender, TObject* Source, int X, int Y);
+
+    void PrintBtnClick(TObject* Sender);
+    // Sender null (a call from code): no dialog, the printer set-up the
+    // settings component holds is taken over as it is.
+    void PrinterSetBtnClick(TObject* Sender);
+    void ActionPageCopyExecute(TObject* Sender);
+    void ActionDispCopyExecute(TObject* Sender);
+    void ActionHardCopyExecute(TObject* Sender);
+
+protected:
+    // Embeds the window in the component's FormParent before it shows, and
+    // starts the page view once it is visible.
+    void ShowingChanged() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void CreateControls();
+    void CreateButtons();
+    void CreatePopupMenu();
+
+    void ApplyFormSettings();
+    void ApplyButtonOptions();
+    void PlaceButton(TSpeedButton* Button, int DesignWidth, int& X);
+    void SetButtonEnabled(TSpeedButton* Button, bool Value);
+
+    void StartView();
+    void PlaceShapes();
+    void MoveDraggedPage(TObject* Source, int X, int Y);
+    void ShowScrollBars(bool Value);
+    // Runs pending events; false when the window was freed meanwhile, and
+    // the caller must return at once.
+    [[nodiscard]] bool PumpMessages();
+    // Puts the snapshot of the document's printer settings back in force;
+    // the error of reading it, if any, for the caller to raise once the
+    // window is back in order.
+    std::exception_ptr RestorePrinterSnapshot();
+
+    TCustomkvPrev* FPrev = nullptr;
+    bool fgView = false;
+    int ImgTop = 0, ImgLeft = 0, ImgWidth = 0, ImgHeight = 0;
+    int MouseDownX = 0, MouseDownY = 0;
+    bool ImageDragFlag = false;
+    std::shared_ptr<int> FAlive;  // weak copies tell a pumping method the window is gone
+};
+
+// Installs the preview window into the preview component's window hooks:
+// ShowModal, Show, Close, Display, PrintFromForm and ImageVisible then
+// reach TkvPrevForm. Call once before the first showing.
+void RegisterPreviewWindow();

@@ -1,0 +1,182 @@
+// The window's commands: printing through the print dialog, printer set-up,
+// copying the page as a vector picture, copying the window's image and
+// printing it on one sheet. Print and hard copy use the chosen printer for
+// one job only: the document's printer settings are put back afterwards.
+#include "platform/forms/SpeedButton.h"
+#include "platform/printing/PrintDialogs.h"
+#include "platform/printing/Printer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/RedrawLock.h"
+#include "platform/ui/Screen.h"
+#include "printer/kvSetPrinter.h"
+#include "recorder/kvPrev.h"
+#include "window/HardCopyLayout.h"
+#include "window/kvPrevFrm.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Runs body, then final, also when body fails (its error then goes on).
+template <class Body, class Final>
+void WithFinally(Body body, Final final) {
+    try {
+        body();
+    } catch (...) {
+        final();
+        throw;
+    }
+    final();
+}
+
+}  // namespace
+
+std::exception_ptr TkvPrevForm::RestorePrinterSnapshot() {
+    // An empty snapshot (taking it failed) is not read back.
+    if (!FPrev || FPrev->SavedPrinterSettings().isEmpty()) return nullptr;
+    try {
+        FPrev->TextToSettings(FPrev->SavedPrinterSettings());
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void TkvPrevForm::PrintBtnClick(TObject*) {
+    if (!FPrev) return;
+    bool canPrint = !FPrev->NoPrinter();
+    if (FPrev->OnPrintButtonClick) {
+        FPrev->OnPrintButtonClick(this, canPrint);
+        if (!canPrint) return;
+    }
+    if (FPrev->NoPrinter()) {
+        MessageBox(QStringLiteral("プリンタがインストールされていないので印刷できません．　　"), QStringLiteral("　印刷"),
+                   MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const int page = FPrev->PageNumber();
+    FPrev->SetPrintFromPage(0);
+    FPrev->SetPrintToPage(0);
+    // Which range button is chosen stays as the dialog last had it.
+    PrintDialog1->Options = TPrintDialogOptions{poPageNums};
+    PrintDialog1->FromPage = page;
+    PrintDialog1->MinPage = 1;
+    PrintDialog1->MaxPage = FPrev->PageCount();
+    PrintDialog1->ToPage = page;
+    if (!PrintDialog1->Execute()) return;
+
+    SetButtonEnabled(PrintBtn, false);
+    Repaint();
+    const std::weak_ptr<int> alive = FAlive;
+    WithFinally(
+        [&] {
+            FPrev->kvSetPrinter()->GetPrinterInfo(false);
+            switch (PrintDialog1->PrintRange) {
+                case prAllPages:
+                    FPrev->SetPrintFromPage(PrintDialog1->MinPage);
+                    FPrev->SetPrintToPage(PrintDialog1->MaxPage);
+                    break;
+                case prPageNums:
+                    FPrev->SetPrintFromPage(PrintDialog1->FromPage);
+                    FPrev->SetPrintToPage(PrintDialog1->ToPage);
+                    break;
+                case prSelection: break;
+            }
+            // A failed job has been ended by Print; the preview carries on.
+            try {
+                FPrev->Print();
+            } catch (...) {
+            }
+        },
+        [&] {
+            if (alive.expired() || !FPrev) return;
+            // The page and the cursor come back even when the snapshot does not.
+            const std::exception_ptr failed = RestorePrinterSnapshot();
+            FPrev->SetPageNumber(page);
+            DrawMetaImage();
+            if (!alive.expired()) {
+                Screen()->SetCursor(crDefault);
+                Repaint();
+            }
+            if (failed) std::rethrow_exception(failed);
+        });
+}
+
+void TkvPrevForm::PrinterSetBtnClick(TObject* Sender) {
+    if (!FPrev) return;
+    if (FPrev->NoPrinter()) {
+        MessageBox(QStringLiteral("プリンタがインストールされていないので設定できません．　　"),
+                   QStringLiteral("　プリンタと用紙の設定"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (Sender && !FPrev->kvSetPrinter()->ShowSetupDialog()) return;
+
+    const std::weak_ptr<int> alive = FAlive;
+    std::unique_ptr<TRedrawLock> frozen;
+    WithFinally(
+        [&] {
+            SetButtonEnabled(PrinterSetBtn, false);
+            FPrev->kvSetPrinter()->GetPrinterInfo(false);
+            // The new set-up becomes the document's.
+            FPrev->SetSavedPrinterSettings(FPrev->SettingsToText());
+            FPrev->UpdatePaperInfo();
+            FPrev->SetViewWidth(FPrev->PaperWidth());
+            FPrev->SetViewHeight(FPrev->PaperHeight());
+            if (FPrev->OnPrinterSetupDialog) FPrev->OnPrinterSetupDialog(this);
+            frozen = std::make_unique<TRedrawLock>(Widget());
+            DrawMetaImage();
+        },
+        // Whatever happened, the view ends in whole-page mode and is drawn again.
+        [&] {
+            if (!alive.expired()) PageWholeBtnClick(nullptr);
+            frozen.reset();
+        });
+}
+
+void TkvPrevForm::ActionPageCopyExecute(TObject*) {
+    if (!FPrev) return;
+    // Rendered afresh at the view picture's size, whatever the zoom.
+    const TMetafile* page = FPrev->GetMetaImage(FPrev->PageNumber());
+    if (!page) return;
+    Clipboard()->Clear();
+    Clipboard()->Assign(*page);
+    Application()->ProcessMessages();
+}
+
+void TkvPrevForm::ActionDispCopyExecute(TObject*) {
+    const QImage image = WindowImage();
+    if (!image.isNull()) Clipboard()->Assign(image);
+    Application()->ProcessMessages();
+}
+
+void TkvPrevForm::ActionHardCopyExecute(TObject*) {
+    if (!FPrev) return;
+    const QImage image = WindowImage();
+    if (!PumpMessages()) return;
+    const std::weak_ptr<int> alive = FAlive;
+    WithFinally(
+        [&] {
+            if (image.isNull() || !PrintDialog1->Execute()) return;
+            FPrev->kvSetPrinter()->GetPrinterInfo(false);
+            if (FPrev->AcrobatOut()) return;
+            TPrinter& printer = Printer();
+            const RECT into = HardCopyRect(printer.PageWidth(), double(image.height()) / double(image.width()));
+            printer.BeginDoc();
+            WithFinally(
+                [&] {
+                    printer.Canvas().StretchDraw(into, image);
+                    Application()->ProcessMessages();
+                },
+                [&] { printer.EndDoc(); });
+        },
+        [&] {
+            if (alive.expired() || !FPrev) return;
+            const std::exception_ptr failed = RestorePrinterSnapshot();
+            DrawMetaImage();
+            Application()->ProcessMessages();
+            if (failed) std::rethrow_exception(failed);
+        });
+}
