@@ -2,10 +2,17 @@
 
 #include "platform/graphics/MetafileData.h"
 
+#include <climits>
 #include <cmath>
 
 namespace {
-int roundHalfAway(double v) { return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+// Half away from zero, kept within int so that odd frames never overflow.
+int roundHalfAway(double v) {
+    const double r = v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+    if (!(r > double(INT_MIN))) return INT_MIN;
+    if (!(r < double(INT_MAX))) return INT_MAX;
+    return int(r);
+}
 }  // namespace
 
 TMetafile::TMetafile() : reference_(DeviceCaps::screen()) {}
@@ -13,12 +20,12 @@ TMetafile::~TMetafile() = default;
 
 int TMetafile::Width() const {
     if (reference_.horzSizeMM <= 0) return 0;
-    return roundHalfAway(mmWidth_ * reference_.horzRes / (reference_.horzSizeMM * 100.0));
+    return roundHalfAway(double(mmWidth_) * reference_.horzRes / (reference_.horzSizeMM * 100.0));
 }
 
 int TMetafile::Height() const {
     if (reference_.vertSizeMM <= 0) return 0;
-    return roundHalfAway(mmHeight_ * reference_.vertRes / (reference_.vertSizeMM * 100.0));
+    return roundHalfAway(double(mmHeight_) * reference_.vertRes / (reference_.vertSizeMM * 100.0));
 }
 
 void TMetafile::SetWidth(int px) {
