@@ -1,9 +1,9 @@
 #include "window/PreviewButtons.h"
 
-const std::array<PreviewButtonSpec, kPreviewButtonCount>& PreviewButtons() {
+const std::array<PreviewButtonRow, kPreviewButtonCount>& PreviewButtons() {
     using F = TkvPrevForm;
     using G = PreviewGlyph;
-    static const std::array<PreviewButtonSpec, kPreviewButtonCount> buttons{{
+    static const std::array<PreviewButtonRow, kPreviewButtonCount> buttons{{
         {boPrintBtn, &F::PrintBtn, "PrintBtn", "印刷 (&P)", "印刷", 5, 80, G::Print, &F::PrintBtnClick},
         {boPrinterSetBtn, &F::PrinterSetBtn, "PrinterSetBtn", "プリンタ設定", "プリンタと用紙の設定保存", 86, 80,
          G::PrinterSet, &F::PrinterSetBtnClick},

@@ -9,7 +9,7 @@
 
 #include <array>
 
-struct PreviewButtonSpec {
+struct PreviewButtonRow {
     TkvPrevBtnOption Option;
     TSpeedButton* TkvPrevForm::*Button;
     const char* Name;
@@ -22,4 +22,4 @@ struct PreviewButtonSpec {
 };
 
 inline constexpr int kPreviewButtonCount = 13;
-const std::array<PreviewButtonSpec, kPreviewButtonCount>& PreviewButtons();
+const std::array<PreviewButtonRow, kPreviewButtonCount>& PreviewButtons();

@@ -97,11 +97,12 @@ void ShowModal(TCustomkvPrev& prev) {
         prev.SetIsPrevFormShow(true);
         try {
             form->ShowModal();
-            prev.SetViewWidth(0);
-            prev.SetViewHeight(0);
-            prev.SetIsPrevFormShow(false);
         } catch (...) {
+            // Its errors are its own; the component carries on.
         }
+        prev.SetViewWidth(0);
+        prev.SetViewHeight(0);
+        prev.SetIsPrevFormShow(false);
     }
 }
 

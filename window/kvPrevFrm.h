@@ -135,8 +135,8 @@ private:
     void PlaceShapes();
     void MoveDraggedPage(TObject* Source, int X, int Y);
     void ShowScrollBars(bool Value);
-    // Runs pending events; false when the window was freed meanwhile, and
-    // the caller must return at once.
+    // Runs pending events; false when meanwhile the window was freed or its
+    // component went, and the caller must return at once.
     [[nodiscard]] bool PumpMessages();
     // Puts the snapshot of the document's printer settings back in force;
     // the error of reading it, if any, for the caller to raise once the

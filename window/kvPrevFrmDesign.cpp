@@ -199,21 +199,21 @@ void TkvPrevForm::CreateControls() {
 }
 
 void TkvPrevForm::CreateButtons() {
-    for (const PreviewButtonSpec& spec : PreviewButtons()) {
+    for (const PreviewButtonRow& row : PreviewButtons()) {
         auto* button = new TSpeedButton(this);
-        this->*spec.Button = button;
-        button->SetName(QString::fromLatin1(spec.Name));
+        this->*row.Button = button;
+        button->SetName(QString::fromLatin1(row.Name));
         button->SetParent(CoolBar1);
-        button->SetBounds(spec.DesignLeft, 0, spec.DesignWidth, 50);
-        button->SetCaption(QString::fromUtf8(spec.Caption));
-        button->SetHint(QString::fromUtf8(spec.Hint));
+        button->SetBounds(row.DesignLeft, 0, row.DesignWidth, 50);
+        button->SetCaption(QString::fromUtf8(row.Caption));
+        button->SetHint(QString::fromUtf8(row.Hint));
         button->SetLayout(blGlyphTop);
         button->SetNumGlyphs(2);
         button->SetSpacing(2);
-        button->SetGlyph(ButtonGlyph(spec.Glyph));
-        button->SetTransparent(spec.Option != boPrintBtn);
+        button->SetGlyph(ButtonGlyph(row.Glyph));
+        button->SetTransparent(row.Option != boPrintBtn);
         setDesignFont(button->Font());
-        if (spec.Click) button->OnClick = TNotifyEvent(this, spec.Click);
+        if (row.Click) button->OnClick = TNotifyEvent(this, row.Click);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "window/VisualThemes.h"
 #include "window/kvPrevFrm.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kMinimumSide = 350;
 constexpr int kButtonGap = 1;
@@ -20,7 +22,7 @@ constexpr int kThemedExtraWidth = 3;
 }  // namespace
 
 void TkvPrevForm::FormCreate(TObject*) {
-    for (const PreviewButtonSpec& spec : PreviewButtons()) (this->*spec.Button)->SetEnabled(spec.Option == boCloseBtn);
+    for (const PreviewButtonRow& row : PreviewButtons()) (this->*row.Button)->SetEnabled(row.Option == boCloseBtn);
     Image1->SetVisible(false);
     FPrev = nullptr;
     fgView = false;
@@ -80,14 +82,14 @@ void TkvPrevForm::ApplyFormSettings() {
 
 void TkvPrevForm::ApplyButtonOptions() {
     const TkvPrevBtnOptions options = FPrev->BtnOptions();
-    for (const PreviewButtonSpec& spec : PreviewButtons()) {
-        bool shown = options.Contains(spec.Option);
+    for (const PreviewButtonRow& row : PreviewButtons()) {
+        bool shown = options.Contains(row.Option);
         // Recorded pages cannot follow another paper: no printer set-up for them.
-        if (spec.Option == boPrinterSetBtn && FPrev->DrawType() == dtCont) shown = false;
-        (this->*spec.Button)->SetVisible(shown);
+        if (row.Option == boPrinterSetBtn && FPrev->DrawType() == dtCont) shown = false;
+        (this->*row.Button)->SetVisible(shown);
     }
     int x = PrintBtn->Left();
-    for (const PreviewButtonSpec& spec : PreviewButtons()) PlaceButton(this->*spec.Button, spec.DesignWidth, x);
+    for (const PreviewButtonRow& row : PreviewButtons()) PlaceButton(this->*row.Button, row.DesignWidth, x);
 }
 
 void TkvPrevForm::PlaceButton(TSpeedButton* Button, int DesignWidth, int& X) {

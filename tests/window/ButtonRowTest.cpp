@@ -5,6 +5,10 @@
 #include "tests/window/WindowFixture.h"
 #include "window/VisualThemes.h"
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
 namespace {
 
 struct Slot {
@@ -64,6 +68,19 @@ TEST_F(PreviewWindowTest, ThemedButtonsAreWiderAndTheEnabledOnesLieOnTop) {
     click(window->LastPageBtn);
     EXPECT_EQ(bar->childAt(192, 25), window->PriorPageBtn->Widget()) << "now the next button is disabled";
     prev->Close();
+}
+
+// Only the classic "Windows" style counts as unthemed; a program may decide.
+TEST(VisualThemes, FollowTheStyleUnlessDecided) {
+    const QString before = QApplication::style()->name();
+    SetVisualThemesOverride(std::nullopt);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    EXPECT_FALSE(VisualThemesActive());
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    EXPECT_TRUE(VisualThemesActive());
+    SetVisualThemesOverride(false);
+    EXPECT_FALSE(VisualThemesActive());
+    QApplication::setStyle(QStyleFactory::create(before));
 }
 
 TEST_F(PreviewWindowTest, TheOptionsDecideWhichButtonsShow) {

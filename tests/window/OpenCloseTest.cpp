@@ -2,6 +2,7 @@
 // window states, resizing and moving limits, windows kept between showings
 // and windows that live for one showing, re-entry, embedding and the
 // window's events.
+#include "platform/forms/FormErrors.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Panel.h"
 #include "platform/forms/ScrollBox.h"
@@ -162,6 +163,36 @@ TEST_F(PreviewWindowTest, AKeptWindowIsBoundAgainAtEveryShowing) {
     EXPECT_EQ(prev->Form(), nullptr);
 }
 
+// A window designed as a descendant, with its own component on it.
+class TQuotationForm : public TkvPrevForm {
+public:
+    explicit TQuotationForm(TComponent* AOwner) : TkvPrevForm(AOwner), kvPrev1(new TkvPrev(this)) {
+        kvPrev1->SetName(QStringLiteral("kvPrev1"));
+        kvPrev1->SetTitle(QStringLiteral("見積書"));
+    }
+    TkvPrev* kvPrev1;
+};
+
+TEST_F(PreviewWindowTest, AComponentOnADescendantWindowBindsItAtCreation) {
+    TQuotationForm* window = nullptr;
+    Application()->CreateForm(window);
+    TkvPrev* prev = window->kvPrev1;
+    EXPECT_EQ(window->kvPrev(), prev);
+    EXPECT_EQ(prev->Form(), window);
+    EXPECT_EQ(prev->FormName(), window->Name());
+    EXPECT_EQ(window->Caption(), QStringLiteral("見積書")) << "the settings are applied at once";
+    recordPages(*prev, 2);
+    bool started = false;
+    whenModal([&] {
+        started = window->NextPageBtn->Enabled();
+        window->CloseBtnClick(window);
+    });
+    prev->ShowModal();
+    EXPECT_TRUE(started);
+    EXPECT_EQ(prev->Form(), window) << "not created by the component: kept";
+    delete window;
+}
+
 TEST_F(PreviewWindowTest, AnAutoCreatedWindowLivesForOneShowing) {
     auto prev = makePrev();
     recordPages(*prev, 1);
@@ -182,6 +213,41 @@ TEST_F(PreviewWindowTest, AnAutoCreatedWindowLivesForOneShowing) {
     });
     EXPECT_EQ(name, QStringLiteral("kvPrevForm__kvPrev1"));
     EXPECT_TRUE(fresh);
+}
+
+TEST_F(PreviewWindowTest, APlainFormNamedByFormNameIsShownAsItIs) {
+    TForm* plain = nullptr;
+    Application()->CreateForm(plain);
+    plain->SetName(QStringLiteral("PlainForm"));
+    auto prev = makePrev();
+    recordPages(*prev, 1);
+    prev->SetFormName(QStringLiteral("PlainForm"));
+    bool showing = false;
+    whenModal([&] {
+        showing = prev->IsPrevFormShow();
+        plain->Close();
+    });
+    prev->ShowModal();
+    EXPECT_TRUE(showing);
+    EXPECT_EQ(prev->Form(), plain);
+    EXPECT_FALSE(prev->IsPrevFormShow());
+    EXPECT_EQ(prev->ViewWidth(), 0);
+
+    // Its errors are dropped, and the component is reset all the same.
+    recordPages(*prev, 1);
+    plain->OnShow = TNotifyEvent([](TObject*) { throw EInvalidOperation(QStringLiteral("broken form")); });
+    EXPECT_NO_THROW(prev->ShowModal());
+    EXPECT_FALSE(prev->IsPrevFormShow());
+    EXPECT_EQ(prev->ViewWidth(), 0);
+    EXPECT_TRUE(prev->DisplayGuardOpen());
+    prev->SetForm(nullptr);
+    delete plain;
+
+    // A name that nothing carries shows nothing.
+    prev->SetFormName(QStringLiteral("Nowhere"));
+    prev->ShowModal();
+    EXPECT_EQ(prev->Form(), nullptr);
+    EXPECT_FALSE(prev->IsPrevFormShow());
 }
 
 TEST_F(PreviewWindowTest, ShowingAgainDuringAShowingIsRefusedOrIgnored) {

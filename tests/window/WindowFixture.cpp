@@ -60,18 +60,19 @@ TkvPrevForm* PreviewWindowTest::showModeless(TkvPrev& prev, int clientWidth, int
 
 namespace {
 
-// Runs f once a modal loop is running (not in the pumps before it); gives
-// up when none comes.
-void whenModal(std::function<void()> f, int triesLeft = 10000) {
+void runWhenModal(std::function<void()> f, int triesLeft) {
     QTimer::singleShot(0, [f = std::move(f), triesLeft]() mutable {
         if (QThread::currentThread()->loopLevel() >= 1)
             f();
         else if (triesLeft > 0)
-            whenModal(std::move(f), triesLeft - 1);
+            runWhenModal(std::move(f), triesLeft - 1);
     });
 }
 
 }  // namespace
+
+// Gives up when no modal loop comes.
+void PreviewWindowTest::whenModal(std::function<void()> f) { runWhenModal(std::move(f), 10000); }
 
 void PreviewWindowTest::showModalDoing(TkvPrev& prev, const std::function<void(TkvPrevForm&)>& during) {
     whenModal([&prev, during] {

@@ -31,6 +31,8 @@ protected:
     // Shows the window modelessly with a client area of that size (the page
     // area is then 80 pixels lower: tool bar 54, status bar 26).
     static TkvPrevForm* showModeless(TkvPrev& prev, int clientWidth = 878, int clientHeight = 521);
+    // Runs f once a modal loop runs (not in the pumps before it).
+    static void whenModal(std::function<void()> f);
     // Runs `during` inside the modal loop of prev.ShowModal(), then closes.
     static void showModalDoing(TkvPrev& prev, const std::function<void(TkvPrevForm&)>& during);
 
