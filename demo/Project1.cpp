@@ -3,11 +3,13 @@
 #include "demo/ChartUnit.h"
 #include "demo/Unit1.h"
 #include "platform/ui/Application.h"
+#include "window/kvPrevFrm.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    RegisterPreviewWindow();
     Application()->Initialize();
     Application()->SetMainFormOnTaskBar(true);
     Application()->CreateForm(Form1);

@@ -1,0 +1,148 @@
+// The demo from end to end, headless: the button opens the preview window on
+// the chart page, and the page prints to the built-in PDF printer.
+#include "demo/ChartUnit.h"
+#include "demo/Unit1.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/graphics/MetafileData.h"
+#include "platform/graphics/OpDump.h"
+#include "platform/printing/DialogScript.h"
+#include "platform/printing/PrintersFile.h"
+#include "platform/printing/Spooler.h"
+#include "platform/printing/VirtualSpooler.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageBox.h"
+#include "window/kvPrevFrm.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class Demo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterPreviewWindow();
+        SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));
+        SpoolerConfiguration builtIn = BuiltInPdfConfiguration();
+        SetSpoolerConfiguration(builtIn);
+        if (VirtualSpooler* spooler = CurrentVirtualSpooler()) spooler->setOutputFolder(dir_.path());
+    }
+    void TearDown() override {
+        delete Form1;
+        delete ChartForm;
+        Form1 = nullptr;
+        ChartForm = nullptr;
+        SetFormDatabasePath(QString());
+    }
+    void start() {
+        Form1 = NewForm<TForm1>(nullptr);
+        ChartForm = NewForm<TChartForm>(nullptr);
+        Form1->Show();
+    }
+    // Presses Button1; `whileOpen` runs once the modal preview window shows, then closes it.
+    void pressButton(const std::function<void(TkvPrevForm&)>& whileOpen) {
+        // The button's handler pumps events while it records, so wait for the
+        // window rather than act on the first turn of the loop.
+        bool ran = false;
+        int tries = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* window = dynamic_cast<TkvPrevForm*>(Form1->kvPrev1->Form());
+            if (!window || !window->Visible() || statusText(*window).isEmpty()) {
+                if (++tries > 500) Application()->Terminate();  // never hang the test run
+                return;
+            }
+            poll.stop();
+            whileOpen(*window);
+            ran = true;
+            window->CloseBtnClick(window);
+        });
+        poll.start();
+        Form1->Button1->Click();
+        poll.stop();
+        EXPECT_TRUE(ran);
+    }
+    static QString statusText(TkvPrevForm& w) { return w.StatusBar->Panels()[0]->Text(); }
+    static QString run(const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.start(tool, args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(Demo, TheButtonShowsTheChartPageAndItPrintsToPdf) {
+    start();
+    QString status;
+    QStringList page;
+    pressButton([&](TkvPrevForm& w) {
+        status = statusText(w);
+        page = DumpPictureDeep(*Form1->kvPrev1->StoredPage(1)->Handle());
+    });
+    EXPECT_TRUE(status.startsWith(QStringLiteral(" Page  1/1  A4"))) << status.toStdString();
+    EXPECT_EQ(page.filter(QStringLiteral("Rectangle 200,300,1900,1394")).size(), 1);
+    EXPECT_EQ(page.filter(QStringLiteral("PlayMetafile 200,300,1900,1394")).size(), 1);
+    // Qt splits text into runs by script; joined in drawing order they read as drawn.
+    QString text;
+    for (const QString& op : page)
+        if (op.trimmed().startsWith(QStringLiteral("QtPaint text"))) text += op.section(QLatin1Char('\''), 1, -2);
+    for (const char16_t* label : {u"東京都 1231", u"大阪府 881", u"神奈川県 869", u"愛知県 716", u"埼玉県 703", u"その他 8362"})
+        EXPECT_EQ(text.count(QString::fromUtf16(label)), 1) << QString::fromUtf16(label).toStdString();
+    EXPECT_GE(page.filter(QStringLiteral("QtPaint path")).size(), 6);  // the six slices and more
+
+    // Again: a fresh chart of six slices, and this time print from the window.
+    pressButton([&](TkvPrevForm& w) {
+        EXPECT_EQ(ChartForm->PieSeries1().Count(), 6);
+        QueueDialogAnswer([](QDialog&) { return true; });
+        w.PrintBtnClick(&w);
+    });
+    const VirtualSpooler* spooler = CurrentVirtualSpooler();
+    ASSERT_TRUE(spooler && !spooler->jobs().empty());
+    const QString pdf = dir_.filePath(QStringLiteral("demo.pdf"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(spooler->jobs().back().pdf);
+    file.close();
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdfinfo.isEmpty() || pdftotext.isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+    const QString info = run(pdfinfo, {pdf});
+    EXPECT_TRUE(info.simplified().contains(QStringLiteral("Pages: 1"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+    const QString printed = run(pdftotext, {pdf, QStringLiteral("-")}).simplified().remove(QLatin1Char(' '));
+    for (const char16_t* label : {u"東京都1231", u"大阪府881", u"神奈川県869", u"愛知県716", u"埼玉県703", u"その他8362", u"都道府県別の推計人口"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf16(label))) << QString::fromUtf16(label).toStdString() << "\n" << printed.toStdString();
+}
+
+TEST_F(Demo, WithoutPrintersThePageShowsOnTheStoredPaperAndPrintingSaysSo) {
+    SetSpoolerConfiguration(QStringLiteral(KV_TEST_DATA "/printers/empty.json"));
+    start();
+    TMessageBoxRecorder boxes;
+    QString status;
+    int width = 0, height = 0;
+    pressButton([&](TkvPrevForm& w) {
+        status = statusText(w);
+        width = Form1->kvPrev1->PaperWidth();
+        height = Form1->kvPrev1->PaperHeight();
+        w.PrintBtnClick(&w);
+    });
+    EXPECT_EQ(width, 2099);
+    EXPECT_EQ(height, 2968);
+    EXPECT_TRUE(status.startsWith(QStringLiteral(" Page  1/1"))) << status.toStdString();
+    bool reported = false;
+    for (const MessageBoxCall& call : boxes.Calls())
+        reported |= call.Text == QStringLiteral("プリンタがインストールされていないので印刷できません．　　");
+    EXPECT_TRUE(reported);
+}
+
+}  // namespace
