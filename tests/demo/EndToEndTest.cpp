@@ -88,6 +88,8 @@ TEST_F(Demo, TheButtonShowsTheChartPageAndItPrintsToPdf) {
     pressButton([&](TkvPrevForm& w) {
         status = statusText(w);
         page = DumpPictureDeep(*Form1->kvPrev1->StoredPage(1)->Handle());
+        // The README's screenshot: KV_SCREENSHOT=docs/demo-preview.png
+        if (qEnvironmentVariableIsSet("KV_SCREENSHOT")) w.GetFormImage().save(qEnvironmentVariable("KV_SCREENSHOT"));
     });
     EXPECT_TRUE(status.startsWith(QStringLiteral(" Page  1/1  A4"))) << status.toStdString();
     EXPECT_EQ(page.filter(QStringLiteral("Rectangle 200,300,1900,1394")).size(), 1);
