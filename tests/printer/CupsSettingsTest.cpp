@@ -16,70 +16,16 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include "tests/support/CupsTestServer.h"
 #include <unistd.h>
 
 #include <memory>
 
 namespace {
 
-const QString queue = QStringLiteral("KVTEST");
+const QString queue = CupsTestServer::Queue();
 
-QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    if (exitCode != nullptr)
-        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
-}
-
-class CupsServer : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
-            server_ = qEnvironmentVariable("CUPS_SERVER");
-        } else if (geteuid() != 0) {
-            why_ = "no CUPS_SERVER and not root: the test scheduler needs root";
-            return;
-        } else if (QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/usr/bin", "/sbin"}).isEmpty()) {
-            why_ = "cupsd is not installed (package cups)";
-            return;
-        } else {
-            int code = 0;
-            const QString out = run(script(), {QStringLiteral("start"), dir_.path(), queue}, &code);
-            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("CUPS_SERVER=(\\S+)")).match(out);
-            if (code != 0 || !m.hasMatch()) {
-                why_ = "the test scheduler did not start: " + out.toStdString();
-                return;
-            }
-            server_ = m.captured(1);
-            startedHere_ = true;
-            qputenv("CUPS_SERVER", server_.toUtf8());
-        }
-        cupsSetServer(server_.toUtf8().constData());
-        ready_ = true;
-    }
-    void TearDown() override
-    {
-        if (startedHere_)
-            run(script(), {QStringLiteral("stop"), dir_.path()});
-    }
-
-    bool ready() const { return ready_; }
-    const std::string& why() const { return why_; }
-
-private:
-    static QString script() { return QStringLiteral(KV_SOURCE_DIR "/scripts/cups-test-server.sh"); }
-    QTemporaryDir dir_;
-    QString server_;
-    bool ready_ = false;
-    bool startedHere_ = false;
-    std::string why_;
-};
-
-CupsServer* server = nullptr;
+CupsTestServer* server = nullptr;
 
 ipp_jstate_t waitForJob(int jobId)
 {
@@ -200,7 +146,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    server = new CupsServer;
+    server = new CupsTestServer({}, true);
     ::testing::AddGlobalTestEnvironment(server);
     return RUN_ALL_TESTS();
 }

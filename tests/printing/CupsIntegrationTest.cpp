@@ -18,67 +18,14 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include "tests/support/CupsTestServer.h"
 #include <unistd.h>
 
 namespace {
 
-const QString queue = QStringLiteral("KVTEST");
+const QString queue = CupsTestServer::Queue();
 
-QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    if (exitCode != nullptr)
-        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
-}
-
-class CupsServer : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (geteuid() != 0) {
-            why_ = "not running as root: the test scheduler needs root";
-            return;
-        }
-        for (const char* tool : {"cupsd", "lpadmin", "pdfinfo", "pdftotext"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool), {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}).isEmpty()) {
-                why_ = std::string(tool) + " is not installed (packages cups, poppler-utils)";
-                return;
-            }
-        int code = 0;
-        const QString out = run(script(), {QStringLiteral("start"), dir_.path(), queue}, &code);
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("CUPS_SERVER=(\\S+)")).match(out);
-        if (code != 0 || !m.hasMatch()) {
-            why_ = "the test scheduler did not start: " + out.toStdString();
-            return;
-        }
-        server_ = m.captured(1);
-        qputenv("CUPS_SERVER", server_.toUtf8());
-        cupsSetServer(server_.toUtf8().constData());
-        started_ = true;
-    }
-    void TearDown() override
-    {
-        if (started_)
-            run(script(), {QStringLiteral("stop"), dir_.path()});
-    }
-
-    bool started() const { return started_; }
-    const std::string& why() const { return why_; }
-    QString output() const { return dir_.filePath(QStringLiteral("out/KVTEST.pdf")); }
-    const QString& server() const { return server_; }
-
-private:
-    static QString script() { return QStringLiteral(KV_SOURCE_DIR "/scripts/cups-test-server.sh"); }
-    QTemporaryDir dir_;
-    QString server_;
-    bool started_ = false;
-    std::string why_;
-};
-
-CupsServer* server = nullptr;
+CupsTestServer* server = nullptr;
 
 int jobCount(int which)
 {
@@ -113,7 +60,7 @@ class CupsPrinting : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!server->started())
+        if (!server->ready())
             GTEST_SKIP() << server->why();
         UseSystemSpooler();
         const int i = Printer().Printers().indexOf(queue);
@@ -144,7 +91,7 @@ protected:
 
     QString pageText(int page)
     {
-        return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+        return RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                                   QString::number(page), server->output(), QStringLiteral("-")});
     }
 };
@@ -174,7 +121,7 @@ TEST_F(CupsPrinting, TheQueueIsListedBeforeTheBuiltInPdfPrinter)
 TEST_F(CupsPrinting, TwoPagesOfJapaneseTextArriveAsPdf)
 {
     printTwoPages(QStringLiteral("CUPS 試験"));
-    const QString info = run(QStringLiteral("pdfinfo"), {server->output()});
+    const QString info = RunProgram(QStringLiteral("pdfinfo"), {server->output()});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))))
         << info.toStdString();
@@ -194,7 +141,7 @@ TEST_F(CupsPrinting, CopiesAndCollationFromTheDeviceModeReachTheQueue)
     }
     Printer().SetPrinter(device, driver, port, h);
     printTwoPages(QStringLiteral("collated"));
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {server->output()}).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b"))));
+    EXPECT_TRUE(RunProgram(QStringLiteral("pdfinfo"), {server->output()}).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b"))));
     // Collated: 1, 2, 1, 2.
     EXPECT_TRUE(pageText(2).contains(QStringLiteral("二頁目")));
     EXPECT_TRUE(pageText(3).contains(QStringLiteral("日本語")));
@@ -203,7 +150,7 @@ TEST_F(CupsPrinting, CopiesAndCollationFromTheDeviceModeReachTheQueue)
 TEST_F(CupsPrinting, ARefusedJobRaisesAndLeavesNoJobBehind)
 {
     int code = 0;
-    run(QStringLiteral("cupsreject"), {QStringLiteral("-h"), server->server(), queue}, &code);
+    RunProgram(QStringLiteral("cupsreject"), {QStringLiteral("-h"), server->server(), queue}, &code);
     ASSERT_EQ(code, 0);
     const int before = jobCount(CUPS_WHICHJOBS_ALL);
     TPrinter& p = Printer();
@@ -215,7 +162,7 @@ TEST_F(CupsPrinting, ARefusedJobRaisesAndLeavesNoJobBehind)
     EXPECT_TRUE(p.LastJob().error.contains(QStringLiteral("CUPS"))) << p.LastJob().error.toStdString();
     EXPECT_EQ(jobCount(CUPS_WHICHJOBS_ACTIVE), 0) << "nothing pending on the queue";
     EXPECT_EQ(jobCount(CUPS_WHICHJOBS_ALL), before);
-    run(QStringLiteral("cupsaccept"), {QStringLiteral("-h"), server->server(), queue});
+    RunProgram(QStringLiteral("cupsaccept"), {QStringLiteral("-h"), server->server(), queue});
 }
 
 }  // namespace
@@ -226,7 +173,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    server = new CupsServer;
+    server = new CupsTestServer({QStringLiteral("lpadmin"), QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}, false);
     ::testing::AddGlobalTestEnvironment(server);
     return RUN_ALL_TESTS();
 }
