@@ -169,7 +169,7 @@ TEST_P(PrintVeto, TheHandlerAndTheNoPrinterMessageDecide) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrintVeto,
+INSTANTIATE_TEST_SUITE_P(Window, PrintVeto,
                          ::testing::Values(VetoCase{"NoPrinter", "empty.json", -1, true, false},
                                            VetoCase{"NoPrinterHandlerSaysPrint", "empty.json", 1, true, false},
                                            VetoCase{"NoPrinterHandlerAgrees", "empty.json", 0, false, false},

@@ -53,7 +53,7 @@ TEST_P(WholePageFit, CentresThePageInTheArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WholePageFit,
+    Window, WholePageFit,
     ::testing::Values(FitCase{"A4 portrait", 878, 441, 2100, 2970, QRect(294, 15, 290, 411)},
                       FitCase{"landscape in a tall area", 400, 620, 2970, 2100, QRect(15, 179, 370, 261)},
                       FitCase{"ratio equal to the area's", 878, 441, 878, 441, QRect(15, 8, 848, 425)}),
