@@ -5,6 +5,7 @@
 #include "platform/component/MemoryStream.h"
 #include "platform/component/ObjectText.h"
 #include "platform/component/Published.h"
+#include "platform/forms/Form.h"
 #include "platform/printing/Printer.h"
 #include "printer/kvSetPrinter.h"
 #include "recorder/PreviewWindowLink.h"
@@ -100,8 +101,15 @@ void TCustomkvPrev::SetkvSetPrinter(TkvSetPrinter* V) {
     UpdatePaperInfo();
 }
 
+void TCustomkvPrev::SetForm(TForm* V) {
+    FForm = V;
+    // A window or form we only refer to may go at any time: hear of it.
+    if (V) V->FreeNotification(this);
+}
+
 void TCustomkvPrev::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent && AComponent == FForm) FForm = nullptr;
     if (!AComponent || !AComponent->Is<TkvSetPrinter>()) return;
     if (Operation == opRemove) {
         // Whichever settings component goes, the internal one takes over.

@@ -174,7 +174,7 @@ public:
 
     // ---- the preview window and how it was obtained ----
     TForm* Form() const { return FForm; }
-    void SetForm(TForm* V) { FForm = V; }
+    void SetForm(TForm* V);
     TControl* FormParent() const { return FFormParent; }
     void SetFormParent(TControl* V) { FFormParent = V; }
     // Link state the window and the component share.

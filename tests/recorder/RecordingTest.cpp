@@ -1,4 +1,5 @@
 // Recording documents: modes, pages, the page canvas and its drawing state.
+#include "platform/forms/Form.h"
 #include "printer/kvSetPrinter.h"
 #include "tests/recorder/RecorderFixture.h"
 
@@ -150,6 +151,18 @@ TEST_F(RecorderTest, StoringAPageSharesItsRecordsAndViewingPlaysThemByReference)
     const QStringList played = ofKind(opsOf(*prev->GetMetaImage(1)), QStringLiteral("PlayMetafile"));
     ASSERT_EQ(played.size(), 1);
     EXPECT_TRUE(played[0].endsWith(QStringLiteral("records=%1").arg(stored->size())));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecorderTest, AFormTheComponentRefersToMayBeFreedAtAnyTime) {
+    auto prev = makePrev();
+    TForm* form = NewForm<TForm>(nullptr);
+    prev->SetForm(form);
+    delete form;
+    EXPECT_EQ(prev->Form(), nullptr);
 }
 
 }  // namespace
