@@ -86,6 +86,8 @@ const TClassInfo& TScrollBox::StaticClassInfo() {
 
 TScrollBox::TScrollBox(TComponent* AOwner) : TControl(AOwner, new Area) {
     WatchWidget(area()->viewport());
+    // The viewport paints with the Window role, so that Color shows there.
+    area()->viewport()->setBackgroundRole(QPalette::Window);
     SetBorderStyle(bsSingle);
     SetColor(clBtnFace);
     SetBounds(0, 0, 185, 41);
