@@ -60,17 +60,17 @@ QString mediumName(const std::string& pwg)
 
 PaperEntry paperFor(const CupsMedium& m, SHORT& nextDriverCode)
 {
-    const PaperSpec* spec = PaperByPwgName(m.name);
-    if (spec == nullptr)
-        spec = PaperBySize(m.width * 10, m.length * 10);
+    const PaperSpec* paper = PaperByPwgName(m.name);
+    if (paper == nullptr)
+        paper = PaperBySize(m.width * 10, m.length * 10);
     PaperEntry e;
     e.keyword = m.name;
     e.margins = PaperMargins{tenthsUp(m.left), tenthsUp(m.top), tenthsUp(m.right), tenthsUp(m.bottom)};
-    if (spec != nullptr) {
-        e.code = spec->windowsCode != 0 ? spec->windowsCode : nextDriverCode++;
-        e.name = QString::fromUtf16(spec->name);
-        e.width = TenthMmFromUm(spec->widthUm);
-        e.height = TenthMmFromUm(spec->heightUm);
+    if (paper != nullptr) {
+        e.code = paper->windowsCode != 0 ? paper->windowsCode : nextDriverCode++;
+        e.name = QString::fromUtf16(paper->name);
+        e.width = TenthMmFromUm(paper->widthUm);
+        e.height = TenthMmFromUm(paper->heightUm);
     } else {
         e.code = nextDriverCode++;
         e.name = m.localized.isEmpty() ? mediumName(m.name) : m.localized;

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 0;
     int height = 0;
     int bitCount = 8;
@@ -20,7 +20,7 @@ struct BmpSpec {
     std::vector<std::uint8_t> pixels{};
 };
 
-std::vector<std::uint8_t> MakeBmp(const BmpSpec& s)
+std::vector<std::uint8_t> MakeBmp(const BmpLayout& s)
 {
     std::vector<std::uint8_t> out{'B', 'M'};
     const std::uint32_t offset = std::uint32_t(14 + 40 + 4 * s.masks.size() + 4 * std::size_t(s.colors));
@@ -56,11 +56,11 @@ std::vector<int> Indexes(const TDib& dib, int y)
     return out;
 }
 
-TDib Decode(const BmpSpec& spec) { return DecodeBmp(MakeBmp(spec)); }
+TDib Decode(const BmpLayout& layout) { return DecodeBmp(MakeBmp(layout)); }
 
 TEST(RunLengthTest, Rle8RunsJumpsAndLiteralRuns)
 {
-    BmpSpec s{.width = 6, .height = 3, .bitCount = 8, .compression = BI_RLE8, .colors = 8};
+    BmpLayout s{.width = 6, .height = 3, .bitCount = 8, .compression = BI_RLE8, .colors = 8};
     s.pixels = {
         3, 1, 0, 3, 2, 3, 4, 0,  // bottom row: three 1s, then literal 2 3 4 (padded)
         0, 0,                    // end of line
@@ -77,7 +77,7 @@ TEST(RunLengthTest, Rle8RunsJumpsAndLiteralRuns)
 
 TEST(RunLengthTest, Rle4AlternatesNibblesInRunsAndLiterals)
 {
-    BmpSpec s{.width = 7, .height = 1, .bitCount = 4, .compression = BI_RLE4, .colors = 16};
+    BmpLayout s{.width = 7, .height = 1, .bitCount = 4, .compression = BI_RLE4, .colors = 16};
     s.pixels = {
         4, 0x12,           // 1 2 1 2
         0, 3, 0x34, 0x50,  // literal 3 4 5: two bytes, already even
@@ -88,7 +88,7 @@ TEST(RunLengthTest, Rle4AlternatesNibblesInRunsAndLiterals)
 
 TEST(RunLengthTest, RowsMayEndWithoutAnEndOfBitmapMark)
 {
-    BmpSpec s{.width = 2, .height = 2, .bitCount = 8, .compression = BI_RLE8, .colors = 4};
+    BmpLayout s{.width = 2, .height = 2, .bitCount = 8, .compression = BI_RLE8, .colors = 4};
     s.pixels = {2, 1, 0, 0, 2, 3, 0, 0};
     EXPECT_EQ(Indexes(Decode(s), 0), (std::vector<int>{3, 3}));
 }
@@ -97,7 +97,7 @@ TEST(RunLengthTest, BrokenRunLengthDataIsRefused)
 {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout layout;
     };
     const Case cases[] = {
         {"ends inside the picture", {.width = 4, .height = 2, .bitCount = 8, .compression = BI_RLE8, .colors = 2,
@@ -112,13 +112,13 @@ TEST(RunLengthTest, BrokenRunLengthDataIsRefused)
                               .pixels = {4, 1, 0, 1}}},
     };
     for (const Case& c : cases)
-        EXPECT_THROW(Decode(c.spec), EInvalidGraphic) << c.name;
+        EXPECT_THROW(Decode(c.layout), EInvalidGraphic) << c.name;
 }
 
 TEST(BitFieldsTest, SixteenBitsWithAlphaBecomeThirtyTwoBitsWithAlpha)
 {
     // A4 R4 G4 B4: opaque red, then half-transparent white.
-    BmpSpec s{.width = 2, .height = 1, .bitCount = 16, .compression = BI_ALPHABITFIELDS,
+    BmpLayout s{.width = 2, .height = 1, .bitCount = 16, .compression = BI_ALPHABITFIELDS,
               .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}, .pixels = {0x00, 0xFF, 0xFF, 0x8F}};
     const TDib dib = Decode(s);
     ASSERT_EQ(dib.BitCount(), 32);
@@ -132,7 +132,7 @@ TEST(BitFieldsTest, WideMasksScaleToEightBits)
 {
     // 10-10-10 bits: red full, green half, blue zero.
     const DWORD pixel = (0x3FFu << 20) | (0x200u << 10);
-    BmpSpec s{.width = 1, .height = 1, .bitCount = 32, .compression = BI_BITFIELDS,
+    BmpLayout s{.width = 1, .height = 1, .bitCount = 32, .compression = BI_BITFIELDS,
               .masks = {0x3FF00000, 0x000FFC00, 0x000003FF},
               .pixels = {std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16),
                          std::uint8_t(pixel >> 24)}};
@@ -143,7 +143,7 @@ TEST(BitFieldsTest, WideMasksScaleToEightBits)
 
 TEST(BitFieldsTest, SixteenBitsWithoutMasksAreFiveFiveFive)
 {
-    BmpSpec s{.width = 2, .height = 1, .bitCount = 16, .pixels = {0x00, 0x7C, 0x1F, 0x00}};
+    BmpLayout s{.width = 2, .height = 1, .bitCount = 16, .pixels = {0x00, 0x7C, 0x1F, 0x00}};
     const TDib dib = Decode(s);
     ASSERT_EQ(dib.BitCount(), 24);
     EXPECT_EQ(dib.ToImage().pixel(0, 0), qRgb(255, 0, 0));
@@ -154,7 +154,7 @@ TEST(BitmapKindsTest, UnsupportedKindsAreRefused)
 {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout layout;
     };
     const Case cases[] = {
         {"2 bits", {.width = 4, .height = 1, .bitCount = 2, .pixels = {0, 0, 0, 0}}},
@@ -164,7 +164,7 @@ TEST(BitmapKindsTest, UnsupportedKindsAreRefused)
                                      .masks = {0xFF0000, 0xFF00, 0xFF}, .pixels = {0, 0, 0, 0}}},
     };
     for (const Case& c : cases)
-        EXPECT_THROW(Decode(c.spec), EInvalidGraphic) << c.name;
+        EXPECT_THROW(Decode(c.layout), EInvalidGraphic) << c.name;
 
     std::vector<std::uint8_t> oddHeader = MakeBmp({.width = 1, .height = 1, .bitCount = 24, .pixels = {0, 0, 0, 0}});
     SetU32(oddHeader, 14, 44);
@@ -173,7 +173,7 @@ TEST(BitmapKindsTest, UnsupportedKindsAreRefused)
 
 TEST(BitmapKindsTest, AShortColourTableLeavesTheRestBlack)
 {
-    BmpSpec s{.width = 2, .height = 1, .bitCount = 8, .colors = 2, .pixels = {1, 200, 0, 0}};
+    BmpLayout s{.width = 2, .height = 1, .bitCount = 8, .colors = 2, .pixels = {1, 200, 0, 0}};
     const TDib dib = Decode(s);
     EXPECT_EQ(dib.Palette().size(), 256u);
     EXPECT_EQ(dib.ToImage().pixel(0, 0), qRgb(0, 0, 1));
