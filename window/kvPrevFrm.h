@@ -133,6 +133,7 @@ private:
 
     void StartView();
     void PlaceShapes();
+    void FinishFit();
     void MoveDraggedPage(TObject* Source, int X, int Y);
     void ShowScrollBars(bool Value);
     // Runs pending events; false when meanwhile the window was freed or its

@@ -125,6 +125,11 @@ void TkvPrevForm::PageWholeBtnClick(TObject*) {
         ImgTop = int((areaHeight - ImgHeight) / 2.0);
     }
     Image1->SetBounds(ImgLeft, ImgTop, ImgWidth, ImgHeight);
+    FinishFit();
+}
+
+// After a fit: frame and shadow follow the page, and zooming is possible again.
+void TkvPrevForm::FinishFit() {
     PlaceShapes();
     if (!PumpMessages()) return;
     if (FPrev->ImageVisible()) {
@@ -148,12 +153,7 @@ void TkvPrevForm::PageWidthBtnClick(TObject*) {
         ImgHeight = int(r * ImgWidth);
         Image1->SetBounds(ImgLeft, ImgTop, ImgWidth, ImgHeight);
     }
-    PlaceShapes();
-    if (!PumpMessages()) return;
-    if (FPrev->ImageVisible()) {
-        SetButtonEnabled(ZoomUpBtn, true);
-        SetButtonEnabled(ZoomDownBtn, true);
-    }
+    FinishFit();
 }
 
 void TkvPrevForm::ZoomDownBtnClick(TObject*) {

@@ -1,32 +1,6 @@
-#include "FuzzReader.h"
+#include "FuzzMetafile.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Metafile.h"
-#include "platform/pictures/MetafileGraphic.h"
-
-#include <QGuiApplication>
-
-// Loads the records into a vector picture, then plays that onto a context
-// that keeps state without painting, so the recorded operations are run too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static const bool started = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);  // fonts need it; lives as long as the process
-        SetPictureMemoryLimit(std::size_t(4) << 20);
-        return true;
-    }();
-    (void)started;
-    try {
-        TMetafile picture;
-        LoadWinMetaFile(picture, std::span<const std::uint8_t>(data, size));
-        InfoDC dc(DeviceCaps::screen());
-        const RECT rect{0, 0, 640, 480};
-        PlayEnhMetaFile(&dc, picture.Handle(), &rect);
-    } catch (const EInvalidGraphic&) {
-    }
-    return 0;
+    return FuzzMetafileReader(data, size, LoadWinMetaFile);
 }

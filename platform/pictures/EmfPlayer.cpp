@@ -1,5 +1,6 @@
 #include "platform/pictures/EmfPlayer.h"
 
+#include "platform/graphics/ScopedDcState.h"
 #include "platform/pictures/EmfPlayback.h"
 #include "platform/pictures/EmfRecords.h"
 #include "platform/pictures/PictureLimits.h"
@@ -429,21 +430,7 @@ void PlayEmfRecords(HDC dc, std::span<const std::uint8_t> data)
 {
     const EmfHeader header = ReadEmfHeader(data);
     // What the picture changes in the context is undone afterwards.
-    const HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN), brush = GetCurrentObject(dc, OBJ_BRUSH),
-                  font = GetCurrentObject(dc, OBJ_FONT);
-    const int saved = SaveDC(dc);
-    struct Restore {
-        HDC dc;
-        int saved;
-        HGDIOBJ objects[3];
-        ~Restore()
-        {
-            for (HGDIOBJ obj : objects)
-                if (obj)
-                    SelectObject(dc, obj);
-            RestoreDC(dc, saved);
-        }
-    } restore{dc, saved, {pen, brush, font}};
+    const ScopedDcState restore(dc);
 
     EmfPlayer player(dc, header.handles);
     std::size_t pos = 0;

@@ -1,6 +1,7 @@
 #include "platform/pictures/WmfPlayer.h"
 
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/ScopedDcState.h"
 #include "platform/pictures/ByteReader.h"
 #include "platform/pictures/DibDecode.h"
 #include "platform/pictures/PictureLimits.h"
@@ -575,21 +576,8 @@ WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data)
 void PlayWmfRecords(HDC dc, std::span<const std::uint8_t> data)
 {
     const WmfHeader header = ReadWmfHeader(data);
-    const HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN), brush = GetCurrentObject(dc, OBJ_BRUSH),
-                  font = GetCurrentObject(dc, OBJ_FONT);
-    const int saved = SaveDC(dc);
-    struct Restore {
-        HDC dc;
-        int saved;
-        HGDIOBJ objects[3];
-        ~Restore()
-        {
-            for (HGDIOBJ obj : objects)
-                if (obj)
-                    SelectObject(dc, obj);
-            RestoreDC(dc, saved);
-        }
-    } restore{dc, saved, {pen, brush, font}};
+    // What the picture changes in the context is undone afterwards.
+    const ScopedDcState restore(dc);
 
     WmfPlayer player(dc, header.objects);
     std::size_t pos = header.records;
