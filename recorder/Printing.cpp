@@ -3,7 +3,8 @@
 // the same places of the paper.
 #include "platform/printing/Printer.h"
 #include "platform/ui/Application.h"
-#include "recorder/Notices.h"
+#include "platform/ui/KeyboardState.h"
+#include "platform/ui/MessageBox.h"
 #include "recorder/kvPrev.h"
 
 #include <exception>
@@ -14,13 +15,13 @@ constexpr int VK_CONTROL = 17;
 
 void TCustomkvPrev::Print() {
     if (FDrawType == dtNone) {
-        ShowNotice(QStringLiteral("Canvasへの描画コードが見つかりません．　　"), QStringLiteral("印刷プレビュー制御コンポーネント"),
-                   NoticeKind::Warning);
+        MessageBox(QStringLiteral("Canvasへの描画コードが見つかりません．　　"), QStringLiteral("印刷プレビュー制御コンポーネント"),
+                   MB_OK | MB_ICONWARNING);
         return;
     }
     if (FNoPrinter) {
-        ShowNotice(QStringLiteral("プリンタがインストールされていないので印刷できません．　　"), QStringLiteral(" 印刷"),
-                   NoticeKind::Information);
+        MessageBox(QStringLiteral("プリンタがインストールされていないので印刷できません．　　"), QStringLiteral(" 印刷"),
+                   MB_OK | MB_ICONINFORMATION);
         return;
     }
     UpdatePaperInfo();
@@ -35,10 +36,10 @@ void TCustomkvPrev::Print() {
     const bool acrobat = AcrobatOut();
     if (acrobat) {
         // The PDF printer's driver looks for the Ctrl key held during the job.
-        ReadKeyboardState(KeyBoardState);
+        GetKeyboardState(KeyBoardState.data());
         DefaultKeyState = KeyBoardState[VK_CONTROL];
         KeyBoardState[VK_CONTROL] = 0x81;
-        WriteKeyboardState(KeyBoardState);
+        SetKeyboardState(KeyBoardState.data());
     }
 
     TPrinter& printer = Printer();
@@ -82,6 +83,6 @@ void TCustomkvPrev::Print() {
 
     if (acrobat) {
         KeyBoardState[VK_CONTROL] = DefaultKeyState;
-        WriteKeyboardState(KeyBoardState);
+        SetKeyboardState(KeyBoardState.data());
     }
 }
