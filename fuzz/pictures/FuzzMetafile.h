@@ -5,6 +5,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/pictures/MetafileGraphic.h"
+#include "platform/pictures/PictureError.h"
 #include "platform/pictures/PictureLimits.h"
 
 #include <QGuiApplication>
