@@ -203,6 +203,65 @@ public:
     void StretchDrawBitmap(const RECT& ARect, const TBitmap* Pict);
     void StretchDrawMetaFile(const RECT& ARect, const TMetafile* Pict);
 
+    // ---- drawing state and shapes (page units; rectangles as X1, X2, Y1, Y2) ----
+    void FontSize(double S);
+    void FontHeight(int V);
+    void FontName(const TFontName& V);
+    void FontColor(TColor V);
+    void FontStyle(TFontStyles V);
+    void FontCharset(TFontCharset V);
+    void FontAssign(const TFont* V);
+    void PenColor(TColor V);
+    void LineColor(TColor V) { PenColor(V); }
+    void PenStyle(TPenStyle V);
+    void LineStyle(TPenStyle V) { PenStyle(V); }
+    void PenWidth(int V);
+    void LineWidth(int V) { PenWidth(V); }
+    void BrushColor(TColor V);
+    void BrushStyle(TBrushStyle V);
+    void MoveTo(int X, int Y);
+    void LineTo(int X, int Y);
+    void Line(int X1, int X2, int Y1, int Y2);
+    void Rectangle(int X1, int X2, int Y1, int Y2);
+    void FillRect(int X1, int X2, int Y1, int Y2);
+    void RectLine(int X1, int X2, int Y1, int Y2);
+    void FrameRect(int X1, int X2, int Y1, int Y2);
+    void Circle(int X, int Y, int D);
+    void Ellipse(int X, int Y, int DX, int DY);
+
+    // ---- anchored text: at a point (anchor letters horizontal, vertical) or in a rectangle ----
+    void TextOut(int X1, int Y1, const QString& Text) { TextOutLT(X1, Y1, Text); }
+    void TextOutLT(int X1, int Y1, const QString& Text);
+    void TextOutCT(int X1, int Y1, const QString& Text);
+    void TextOutRT(int X1, int Y1, const QString& Text);
+    void TextOutLC(int X1, int Y1, const QString& Text);
+    void TextOutCC(int X1, int Y1, const QString& Text);
+    void TextOutRC(int X1, int Y1, const QString& Text);
+    void TextOutLB(int X1, int Y1, const QString& Text);
+    void TextOutCB(int X1, int Y1, const QString& Text);
+    void TextOutRB(int X1, int Y1, const QString& Text);
+    void TextRectLT(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectCT(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectRT(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectLC(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectCC(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectRC(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectLB(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectCB(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectRB(int X1, int X2, int Y1, int Y2, const QString& Text);
+
+    // ---- text fitted to boxes: spread, vertical, one per cell, turned ----
+    void TextRectJust(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectJustTate(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectFit(int X1, int X2, int Y1, int Y2, int Cnt, const QString& Text);
+    void TextSpecial(int X, int Y, int R, int V, const QString& Text);
+    void TextRectLCEx(int X1, int X2, int Y1, int Y2, const QString& Text);
+    void TextRectCCEx(int X1, int X2, int Y1, int Y2, const QString& Text);
+
+    // ---- postal-code boxes ----
+    void ZipOut(const QString& Zip, int OffsetX, int OffsetY, bool PrtOut, int DispOffsetY);
+    void ZipOutEx(const QString& Zip, int OffsetX, int OffsetY, bool PrtOut, int DispOffsetY);
+
     // ---- width conversion ----
     QString ToZenkaku(const QString& S) const;
     QString ToHankaku(const QString& S) const;
