@@ -19,8 +19,6 @@ namespace {
 
 // Font files are a few megabytes; a larger "font" is not one we should map in whole.
 constexpr qint64 kMaxFontFileBytes = qint64(256) << 20;
-// Sizes drawn with one face at once; more means sizes are being varied continuously.
-constexpr std::size_t kMaxRawFontSizes = 64;
 
 std::uint16_t ClampToU16(long v) { return static_cast<std::uint16_t>(std::clamp<long>(v, 0, 0xFFFF)); }
 std::int16_t ClampToS16(long v)
@@ -250,7 +248,7 @@ QRawFont FontFace::rawFont(double pixelSize) const
     auto it = rawFonts_.find(pixelSize);
     if (it != rawFonts_.end())
         return it->second;
-    if (rawFonts_.size() >= kMaxRawFontSizes)
+    if (rawFonts_.size() >= kMaxRawFontSizesPerFace)
         rawFonts_.clear();
     if (!baseRawFont_.isValid())
         baseRawFont_ = loadRawFont(pixelSize);

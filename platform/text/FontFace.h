@@ -69,6 +69,12 @@ public:
     const std::vector<KERNINGPAIR>& kerningPairs() const;
     // Draws this face at `pixelSize` (no hinting: logical units are not pixels).
     QRawFont rawFont(double pixelSize) const;
+    // Draws the glyphs of a vertical line, same glyph ids, from a copy of the face
+    // whose character map leads to the vertical forms (VerticalFaceCopy.cpp);
+    // invalid when the copy cannot be made.
+    QRawFont verticalRawFont(double pixelSize) const;
+    // Sizes drawn with one face at once; more means sizes are being varied continuously.
+    static constexpr std::size_t kMaxRawFontSizesPerFace = 64;
 
 private:
     FontFace() = default;
@@ -76,6 +82,7 @@ private:
     void readMetrics();
     void buildVerticalForms() const;
     QByteArray singleFaceData() const;
+    QByteArray verticalFaceData(const QString& family) const;
     QRawFont loadRawFont(double pixelSize) const;
 
     FontFileMatch match_;
@@ -97,4 +104,7 @@ private:
     mutable std::mutex rawFontMutex_;
     mutable QRawFont baseRawFont_;
     mutable std::map<double, QRawFont> rawFonts_;
+    mutable bool verticalTried_ = false;
+    mutable QRawFont baseVerticalRawFont_;
+    mutable std::map<double, QRawFont> verticalRawFonts_;
 };

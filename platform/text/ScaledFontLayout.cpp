@@ -46,7 +46,9 @@ TextLayout ScaledFont::layout(QStringView text, const int* dx) const
     PlacedGlyphs flat{raw, {}, {}, line};
     // Upright glyphs of a vertical line are turned a quarter counter-clockwise,
     // so that they stand upright once the caller turns the line to run downward.
-    PlacedGlyphs upright{raw, {}, {}, QTransform().rotate(-90) * line};
+    // They come from the face's vertical copy, so that a PDF maps vertical forms to their characters.
+    QRawFont uprightRaw = vertical_ ? face_->verticalRawFont(em_) : QRawFont();
+    PlacedGlyphs upright{uprightRaw.isValid() ? uprightRaw : raw, {}, {}, QTransform().rotate(-90) * line};
     flat.glyphs.reserve(text.size());
     flat.positions.reserve(text.size());
     if (vertical_) {

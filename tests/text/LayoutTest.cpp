@@ -1,6 +1,8 @@
 #include "platform/text/ScaledFont.h"
 #include "tests/text/TextTestFonts.h"
 
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,25 @@ TEST(VerticalLayout, JapanesePunctuationTakesVerticalFormsAndStandsUpright)
     for (int i = 0; i < text.size(); ++i)
         EXPECT_NE(run.glyphs[i], horizontal[i]) << i;
     EXPECT_EQ(layout.advance, 5 * 37);
+}
+
+TEST(VerticalLayout, UprightGlyphsAreDrawnFromAFaceWhoseCharacterMapLeadsToThem)
+{
+    // A PDF takes a glyph's text from its font's character map: the vertical
+    // forms must be reachable from their characters there, and look the same.
+    const QString text = QStringLiteral("ー「漢」。");
+    const TextLayout layout = VerticalIpaGothic().layout(text);
+    ASSERT_EQ(layout.runs.size(), 1u);
+    const PlacedGlyphs& run = layout.runs[0];
+    ASSERT_TRUE(run.font.isValid());
+    EXPECT_EQ(run.font.glyphIndexesForString(text), run.glyphs);
+    const ScaledFont horizontal = IpaGothic();
+    const QRawFont original = horizontal.layout(text).runs.at(0).font;
+    EXPECT_NE(original.glyphIndexesForString(text), run.glyphs);
+    for (quint32 glyph : run.glyphs)
+        EXPECT_EQ(run.font.pathForGlyph(glyph), original.pathForGlyph(glyph)) << glyph;
+    // Characters that lie turned keep their own glyph in the copy.
+    EXPECT_EQ(run.font.glyphIndexesForString(QStringLiteral("A")), original.glyphIndexesForString(QStringLiteral("A")));
 }
 
 TEST(VerticalLayout, UprightGlyphFillsItsCellAlongTheLineCentredAcross)
