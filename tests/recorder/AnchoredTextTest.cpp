@@ -71,7 +71,12 @@ TEST_F(DrawingTest, AnEmptyTextDrawsNothingButStillClearsTheBrush) {
     prev().BrushStyle(bsSolid);
     prev().TextOutCC(10, 20, QString());
     prev().TextRectCC(0, 100, 0, 100, QString());
+    prev().TextRectJust(0, 100, 0, 100, QString());
+    prev().TextRectJustTate(0, 100, 0, 100, QString());
+    prev().TextRectLCEx(0, 100, 0, 100, QString());
+    prev().TextRectCCEx(0, 100, 0, 100, QString());
     EXPECT_TRUE(drawn("ExtTextOut").isEmpty());
+    EXPECT_TRUE(drawn("SelectFont").size() <= 1);  // no derived font
     EXPECT_EQ(canvas().Brush().Style(), bsClear);
 }
 
