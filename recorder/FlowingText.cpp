@@ -3,6 +3,7 @@
 #include "platform/graphics/Gdi.h"
 #include "recorder/kvPrev.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
