@@ -170,6 +170,19 @@ TEST_F(FlowTest, JustifiedLinesFillTheColumnAndAlignedOnesAreIndented) {
     EXPECT_EQ(aligned[1].x, Xr + 140);
 }
 
+TEST_F(FlowTest, KerningChangesTheRecordedAdvanceOfTheFirstLetterOnly) {
+    UseFlowFont(*prev_->Canvas(), 400, u"DejaVu Sans");
+    for (const TFormatOptions options : {TFormatOptions{}, TFormatOptions{foKerning}}) {
+        SetParagraphs(sl_, {QStringLiteral("AV"), QStringLiteral("A V")});
+        prev_->StringListOut(sl_, options, Xl, Xl + 5000, Yt, 2000, RowH, 2);
+    }
+    const auto drawn = lines();
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_LT(drawn[2].dx[0], drawn[0].dx[0]);  // A and V closer together
+    EXPECT_NEAR(drawn[2].dx[1], drawn[0].dx[1], 1);  // only the rounding of its position
+    EXPECT_EQ(drawn[3].dx, drawn[1].dx);        // never across a blank
+}
+
 TEST_F(FlowTest, EmptyListsZeroPitchAndZeroMeasuresEnd) {
     EXPECT_EQ(flow({}), Yt);
     // RowH 0 never reaches the limit: every line at Yt.
