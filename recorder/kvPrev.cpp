@@ -236,6 +236,7 @@ const TClassInfo& TkvPrev::StaticClassInfo() {
         P::Integer("PrintOffsetY", &B::PrintOffsetY, &B::SetPrintOffsetY),
         P::Enum("ZoomType", TkvPrevZoomTypeInfo(), &B::ZoomType, &B::SetZoomType),
         P::Boolean("InversePrint", &B::InversePrint, &B::SetInversePrint),
+        P::Enum("KinsokuRule", TKinsokuRuleInfo(), &B::KinsokuRule, &B::SetKinsokuRule).Default(krTables),
         P::Event("OnFormShow", &B::OnFormShow),
         P::Event("OnFormClose", &B::OnFormClose),
         P::Event("OnFormCloseQuery", &B::OnFormCloseQuery),

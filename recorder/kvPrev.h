@@ -9,6 +9,7 @@
 #include "platform/forms/FormTypes.h"
 #include "platform/pictures/Icon.h"
 #include "platform/ui/Screen.h"
+#include "recorder/FlowingTextTypes.h"
 #include "recorder/kvPrevTypes.h"
 
 #include <QString>
@@ -267,6 +268,20 @@ public:
     QString ToHankaku(const QString& S) const;
     QString AlpToHank(const QString& S) const;
 
+    // ---- flowing text ----
+    // Sets the paragraphs of SL line after line from Yt down until they or the
+    // space to Yb run out; what was drawn leaves SL, a cut paragraph keeps its
+    // undrawn rest. Returns the top of the next free line.
+    int StringListOut(TStringList& SL, TFormatOptions Options, int Xl, int Xr, int Yt, int Yb, int RowH, int KinsokuCnt);
+    // The lines of a text file, justified, down to the bottom margin.
+    int TextOutFile(int Yt, int Xl, int Xr, int RowH, const QString& FileName);
+    // Opening brackets at the end of the line's Count characters go to the next line.
+    QString KinsokuTail(QStringView S, int& Count, int KinsokuCnt) const;
+    // Closing characters at the start of Rest are pulled onto the line.
+    QString KinsokuHead(QStringView Rest, int& Count, int KinsokuCnt) const;
+    TKinsokuRule KinsokuRule() const { return FKinsokuRule; }
+    void SetKinsokuRule(TKinsokuRule V) { FKinsokuRule = V; }
+
     // ---- events ----
     TkvPrevPageEvent OnBeforeView;
     TkvPrevPageEvent OnAfterView;
@@ -355,6 +370,7 @@ protected:
     TControl* FFormParent = nullptr;
     bool FAutoCreateForm = false;
     bool FIsPrevFormShow = false;
+    TKinsokuRule FKinsokuRule = krTables;
 
 private:
     bool designing() const { return ComponentState().Contains(csDesigning); }

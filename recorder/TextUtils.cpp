@@ -1,0 +1,175 @@
+// The line fitter. Widths are measured by the platform's text layer at an em
+// of 4096, straight from the face's design units, so a line breaks the same
+// way on every device.
+#include "recorder/TextUtils.h"
+
+#include "platform/text/ScaledFont.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double ReferenceEm = 4096;
+constexpr int KerningCodes = 128;
+
+bool isHigh(QChar c) { return c.isHighSurrogate(); }
+bool isLow(QChar c) { return c.isLowSurrogate(); }
+
+// The second half of a surrogate pair belongs to the character before it:
+// it has no width of its own and a line never ends between the two halves.
+bool isPairTail(QStringView S, qsizetype i) { return i > 0 && isLow(S[i]) && isHigh(S[i - 1]); }
+
+int roundToInt(double v) {
+    const double r = std::nearbyint(v);  // the default rounding mode: ties to even
+    if (!(r > double(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
+    if (!(r < double(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+    return int(r);
+}
+
+}  // namespace
+
+bool IsBlankChar(QChar c) { return c == u' ' || c == u'\u3000'; }
+bool IsBreakChar(QChar c) { return IsBlankChar(c) || c.unicode() >= 256; }
+
+TLineFitter::TLineFitter(const LOGFONTW& Font, int Resolution, double FontHeight, double Width,
+                         TFormatOptions Options)
+    : FResolution(Resolution), FFontHeight(std::fabs(FontHeight)), FOptions(Options) {
+    LOGFONTW reference = Font;
+    reference.lfHeight = -LONG(ReferenceEm);
+    reference.lfWidth = 0;
+    FReference = ScaledFont::get(reference);
+    FOverhang = FReference->textMetrics().tmOverhang;
+    // Without a font height nothing has a width to fit: one character per line.
+    FLimit = FFontHeight > 0 ? Width * ReferenceEm / FFontHeight : 0;
+    if (!(FLimit > 0)) FLimit = 0;
+    if (FOptions.Contains(foKerning)) {
+        FKerning.assign(KerningCodes * KerningCodes, 0);
+        for (const KERNINGPAIR& p : FReference->kerningPairs())
+            if (p.wFirst > 32 && p.wFirst < KerningCodes && p.wSecond > 32 && p.wSecond < KerningCodes)
+                FKerning[p.wFirst * KerningCodes + p.wSecond] = p.iKernAmount;
+    }
+}
+
+TLineFitter::~TLineFitter() = default;
+
+int TLineFitter::charWidth(QStringView S, qsizetype i) const {
+    const QChar c = S[i];
+    if (isPairTail(S, i)) return 0;
+    if (isHigh(c) && i + 1 < S.size() && isLow(S[i + 1]))
+        return FReference->codePointWidth(QChar::surrogateToUcs4(c, S[i + 1])) - FOverhang;
+    return FReference->charWidth(c.unicode()) - FOverhang;
+}
+
+int TLineFitter::kerning(QChar first, QChar second) const {
+    if (FKerning.empty() || first.unicode() >= KerningCodes || second.unicode() >= KerningCodes) return 0;
+    return FKerning[first.unicode() * KerningCodes + second.unicode()];
+}
+
+double TLineFitter::toDevice(double emUnits) const {
+    return FFontHeight * emUnits / ReferenceEm * FResolution / 1440;
+}
+
+TFittedLine TLineFitter::Fit(QStringView S) {
+    TFittedLine line;
+    const qsizetype n = S.size();
+    if (n == 0) return line;
+    // Only the characters scanned are measured, never the whole rest of the text.
+    FWidth.clear();
+    FBreak.clear();
+
+    // Positions are 1-based below: character i is S[i - 1].
+    long long sum = 0;
+    qsizetype lastBreak = 0, breakPos = 0, i = 1;
+    bool seenInk = false, ranToEnd = true;
+    while (i <= n) {
+        const QChar c = S[i - 1];
+        const bool tail = isPairTail(S, i - 1);
+        const int cw = charWidth(S, i - 1);
+        const int k = i > 1 ? kerning(S[i - 2], c) : 0;
+        if (double(sum + cw + k) > FLimit && !IsBlankChar(c) && !tail) {
+            ranToEnd = false;
+            if (lastBreak == 0) {
+                breakPos = i - 1;
+            } else {
+                // Blanks before the break are consumed but not on the line.
+                breakPos = lastBreak;
+                i = lastBreak;
+                while (FBreak[std::size_t(i - 1)] && IsBlankChar(S[i - 1])) --i;
+                ++i;
+            }
+            break;
+        }
+        sum += k + cw;
+        FWidth.push_back(cw);
+        if (i > 1) FWidth[std::size_t(i - 2)] += k;
+        const bool flag = IsBreakChar(c) && i > 1 && seenInk && !tail;
+        FBreak.push_back(flag);
+        if (flag || (tail && FBreak[std::size_t(i - 2)])) lastBreak = i;
+        if (!IsBlankChar(c)) seenInk = true;
+        ++i;
+    }
+    if (ranToEnd) breakPos = n;
+    qsizetype count = i - 1;
+
+    // At least one character per line (both halves of a surrogate pair).
+    if (count == 0) {
+        count = n > 1 && isPairTail(S, 1) ? 2 : 1;
+        FWidth.assign(std::size_t(count), 0);
+        FBreak.assign(std::size_t(count), 0);
+    }
+    if (breakPos < count) breakPos = count;
+
+    const bool broken = breakPos < n;
+    if ((FOptions.Contains(foJustify) && broken) || FOptions.Contains(foEven)) {
+        qsizetype gaps = 0;
+        if (FOptions.Contains(foEven)) {
+            for (qsizetype j = 1; j < count; ++j) FBreak[std::size_t(j)] = 1;
+            gaps = count - 1;
+        } else {
+            for (qsizetype j = 0; j < count; ++j) gaps += FBreak[std::size_t(j)] ? 1 : 0;
+        }
+        if (gaps >= 1) {
+            double natural = 0;
+            for (qsizetype j = 0; j < count; ++j) natural += FWidth[std::size_t(j)];
+            const double extra = (FLimit - natural) / double(gaps);
+            // The space opens before each flagged character.
+            for (qsizetype j = 1; j < count; ++j)
+                if (FBreak[std::size_t(j)]) FWidth[std::size_t(j - 1)] += extra;
+        }
+    }
+
+    if (FOptions.Contains(foRight) || FOptions.Contains(foCenter)) {
+        double used = 0;
+        for (qsizetype j = 0; j < count; ++j) used += FWidth[std::size_t(j)];
+        line.XOffset = roundToInt(toDevice(FLimit - used));
+        if (FOptions.Contains(foCenter)) line.XOffset /= 2;
+    }
+
+    // Each advance is the rounded position of the next character minus what
+    // the earlier advances add up to, so rounding errors never accumulate.
+    line.DX.resize(std::size_t(count));
+    double acc = 0;
+    long long total = 0;
+    for (qsizetype j = 0; j < count; ++j) {
+        acc += FWidth[std::size_t(j)];
+        const int dx = roundToInt(toDevice(acc) - double(total));
+        line.DX[std::size_t(j)] = dx;
+        total += dx;
+    }
+    line.Count = int(count);
+    line.Consumed = int(breakPos);
+    return line;
+}
+
+void FitTextLine(const QString& S, HFONT Font, int Resolution, double FontHeight, double Width,
+                 TFormatOptions Options, int& XOffset, int& Count, TDXArray& DX, QString& Rest) {
+    LOGFONTW lf;
+    if (GetObjectW(Font, int(sizeof lf), &lf) != int(sizeof lf)) lf = gdi::DefaultLogFont();
+    TLineFitter fitter(lf, Resolution, FontHeight, Width, Options);
+    TFittedLine line = fitter.Fit(S);
+    XOffset = line.XOffset;
+    Count = line.Count;
+    DX = std::move(line.DX);
+    Rest = S.mid(line.Consumed);
+}
