@@ -352,7 +352,14 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
                                                                : wsNormal;
                 }
                 break;
+            case QEvent::Resize:
+                fitToFrame();
+                // The client area can change while the frame keeps its size
+                // (the window manager's frame arriving): lay it out again.
+                if (isWindow() && !ApplyingBounds()) Realign();
+                break;
             case QEvent::Move:
+                fitToFrame();
                 if (!FMovable && isWindow() && Widget()->isVisible() && !ApplyingBounds() &&
                     Widget()->pos() != FPinnedPos) {
                     const QPoint back = FPinnedPos;
