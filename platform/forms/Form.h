@@ -127,6 +127,8 @@ private:
     void applyWindowFlags();
     void applySizeLimits();
     void fitToFrame();
+    bool borderOffers(TWindowState state) const;
+    void refuseWindowState();
     void becomeMDIChild();
     void leaveMDI();
 
