@@ -194,7 +194,18 @@ end
     end
   end
 end
-)", "Holder1"}),
+)", "Holder1"},
+                                           BadForm{"ParentThatDoesNotExist", R"(object StoredForm: TStoredForm
+  object Button1: TButton
+    Caption = 'Button1'
+  end
+  inherited Panel9: TPanel
+    object Button2: TButton
+      Caption = 'Button2'
+    end
+  end
+end
+)", "Panel9"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
