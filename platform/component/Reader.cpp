@@ -360,7 +360,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
         const TClassInfo* info = FindClass(className);
         if (!info || !info->CreateComponent) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(className));
         result = info->CreateComponent(FOwner);
-        // A failed read frees it, newest first, so before the control it lies on.
+        // Freed again if the read fails.
         FCreated.push_back(result);
         created = true;
     }

@@ -359,9 +359,6 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
                 break;
             case QEvent::Resize:
                 fitToFrame();
-                // The client area can change while the frame keeps its size
-                // (the window manager's frame arriving): lay it out again.
-                if (isWindow() && !ApplyingBounds()) Realign();
                 break;
             case QEvent::Move:
                 fitToFrame();

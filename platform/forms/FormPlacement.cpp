@@ -6,9 +6,9 @@
 #include "platform/ui/Application.h"
 
 #include <QGuiApplication>
-#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace {
 
