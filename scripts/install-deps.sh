@@ -20,6 +20,9 @@ packages=(
   cups cups-client cups-filters poppler-utils qpdf
   # a display for running the demo on a machine without one
   xvfb xauth
+  # the demo's smoke test and screenshots on that display: clicks, window
+  # lookup, screen capture
+  xdotool x11-utils imagemagick
 )
 
 missing=()

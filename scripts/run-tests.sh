@@ -33,3 +33,16 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # (scripts/cups-test-server.sh, as root) and stop it by its pid.
 cd "$build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
+
+# The demo as a person meets it: on a private X server (Xvfb) Button1 is
+# clicked with the mouse and the preview window must open. The tool lives in
+# ../shared beside the clone; it needs Xvfb, xdotool, xwininfo and import.
+smoke="$here/../shared/tools/demo-smoke"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  if [ -x "$smoke" ]; then
+    smoke_out="$(mktemp -d)"
+    (cd "$here" && env -u QT_QPA_PLATFORM OUT="$smoke_out" "$smoke" "$build")
+  else
+    echo "demo smoke test skipped: $smoke not found" >&2
+  fi
+fi

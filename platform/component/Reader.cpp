@@ -336,8 +336,10 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
         }
         FLoaded.clear();
         DropFixups(this);
+        FreeCreated();
         throw;
     }
+    FCreated.clear();
     GlobalFixupReferences();
     return created ? created.release() : root;
 }
@@ -349,7 +351,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     const QString className = ReadStr();
     const QString name = ReadStr();
     TComponent* result = component;
-    std::unique_ptr<TComponent> created;
+    bool created = false;
     if (!result && (flags & ffInherited)) {
         result = FOwner ? FOwner->FindComponent(name) : nullptr;
         if (!result) throw EReadError(QStringLiteral("The inherited component %1 was not found").arg(name));
@@ -357,8 +359,10 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     if (!result) {
         const TClassInfo* info = FindClass(className);
         if (!info || !info->CreateComponent) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(className));
-        created.reset(info->CreateComponent(FOwner));
-        result = created.get();
+        result = info->CreateComponent(FOwner);
+        // Freed again if the read fails.
+        FCreated.push_back(result);
+        created = true;
     }
     TComponent* const outer = FCurrent;
     try {
@@ -377,8 +381,15 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     }
     FCurrent = outer;
     FLoaded.push_back(result);
-    created.release();
     return result;
+}
+
+void TReader::FreeCreated() {
+    while (!FCreated.empty()) {
+        TComponent* c = FCreated.back();
+        FCreated.pop_back();
+        delete c;
+    }
 }
 
 void TReader::ReadData(TComponent* instance) {

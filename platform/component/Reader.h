@@ -82,6 +82,9 @@ private:
     void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
     void ReadCollection(TCollection* collection);
     QString FindUniqueName(TComponent* root, const QString& name) const;
+    // Frees what a failed read made, newest first (a child control before
+    // the control it lies on, which would free it too).
+    void FreeCreated();
 
     void ReadRaw(void* buffer, qint64 count);
     quint8 PeekByte();
@@ -95,6 +98,8 @@ private:
     TComponent* FParent = nullptr;   // parent given to them
     TComponent* FCurrent = nullptr;  // the component whose records are read
     std::vector<TComponent*> FLoaded;
+    // Made by this read, in the order made; freed again when the read fails.
+    std::vector<TComponent*> FCreated;
     QString FPropName;               // the record DefineProperties is asked to claim
     bool FPropClaimed = false;
     int FDepth = 0;

@@ -19,6 +19,8 @@ const TClassInfo& TButton::StaticClassInfo() {
 TButton::TButton(TComponent* AOwner) : TControl(AOwner, new QPushButton) {
     SetClicksOnRelease(false);
     auto* button = static_cast<QPushButton*>(Widget());
+    // Return presses the focused button, as Space does.
+    button->setAutoDefault(true);
     QObject::connect(button, &QPushButton::clicked, button, [this] { Application()->Guarded([this] { Click(); }); });
     SetBounds(0, 0, 75, 25);
 }

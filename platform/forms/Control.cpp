@@ -153,6 +153,15 @@ void TControl::SetParent(TControl* parent) {
     }
 }
 
+void TControl::SetParentComponent(TComponent* parent) {
+    if (!parent) return;
+    auto* control = dynamic_cast<TControl*>(parent);
+    if (!control)
+        throw EReadError(QStringLiteral("Control %1 cannot be placed on %2: %3 is not a control")
+                             .arg(Name(), parent->Name(), parent->ClassName()));
+    SetParent(control);
+}
+
 void TControl::removeChild(TControl* child) {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), child), FControls.end());
     if (!ComponentState().Contains(csDestroying)) ChildChanged(child);

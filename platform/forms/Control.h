@@ -57,6 +57,11 @@ public:
 
     TControl* Parent() const { return FParent; }
     virtual void SetParent(TControl* parent);
+    // A control read from a stream lies on the control it is nested in;
+    // EReadError when that is not a control (a stream read with no parent
+    // leaves the control unplaced).
+    TComponent* GetParentComponent() const override { return FParent; }
+    void SetParentComponent(TComponent* parent) override;
     int ControlCount() const { return int(FControls.size()); }
     TControl* Controls(int index) const;  // EListError when out of range
 

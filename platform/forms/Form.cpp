@@ -347,12 +347,21 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
             case QEvent::WindowStateChange:
                 if (isWindow() && Widget()->isVisible()) {
                     const Qt::WindowStates s = Widget()->windowState();
-                    FWindowState = (s & Qt::WindowMinimized)   ? wsMinimized
-                                   : (s & Qt::WindowMaximized) ? wsMaximized
-                                                               : wsNormal;
+                    const TWindowState now = (s & Qt::WindowMinimized)   ? wsMinimized
+                                             : (s & Qt::WindowMaximized) ? wsMaximized
+                                                                         : wsNormal;
+                    if (now != FWindowState && !borderOffers(now)) {
+                        refuseWindowState();
+                        break;
+                    }
+                    FWindowState = now;
                 }
                 break;
+            case QEvent::Resize:
+                fitToFrame();
+                break;
             case QEvent::Move:
+                fitToFrame();
                 if (!FMovable && isWindow() && Widget()->isVisible() && !ApplyingBounds() &&
                     Widget()->pos() != FPinnedPos) {
                     const QPoint back = FPinnedPos;
@@ -364,6 +373,22 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
         }
     }
     return TControl::WidgetEvent(watched, event);
+}
+
+// Whether the title bar of this form has the button for that state. Some
+// window managers (openbox) show minimise and maximise whatever the window
+// asks for; the state a missing button would give is refused.
+bool TForm::borderOffers(TWindowState state) const {
+    if (state == wsNormal) return true;
+    if (FBorderStyle != bsSingle && FBorderStyle != bsSizeable) return false;
+    if (!FBorderIcons.Contains(biSystemMenu)) return false;
+    return FBorderIcons.Contains(state == wsMinimized ? biMinimize : biMaximize);
+}
+
+// Back to the normal window, once the window system's change is through; the
+// window system restores the bounds it had.
+void TForm::refuseWindowState() {
+    QTimer::singleShot(0, Widget(), [w = Widget()] { w->showNormal(); });
 }
 
 TWindowState TForm::WindowState() const { return FWindowState; }

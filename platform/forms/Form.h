@@ -54,6 +54,10 @@ public:
     // (the title bar cannot drag it). Resizing is not affected.
     bool Movable() const { return FMovable; }
     void SetMovable(bool value) { FMovable = value; }
+    // The client size asked for is kept when the window system's frame,
+    // unknown before the window is first shown, turns out to be larger.
+    void SetClientWidth(int value);
+    void SetClientHeight(int value);
     TControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TControl* control);
     bool Active() const;
@@ -122,6 +126,9 @@ private:
     void placeByPosition();
     void applyWindowFlags();
     void applySizeLimits();
+    void fitToFrame();
+    bool borderOffers(TWindowState state) const;
+    void refuseWindowState();
     void becomeMDIChild();
     void leaveMDI();
 
@@ -134,6 +141,9 @@ private:
     bool FMovable = true;
     QPoint FPinnedPos;
     QRect FNormalBounds;  // the frame before maximising or minimising, to restore
+    bool FFrameFitted = false;  // the bounds were applied knowing the window system's frame
+    bool FSettingClientSize = false;
+    bool FKeepClientSize = false;  // the size last given was the client area's
     TControl* FActiveControl = nullptr;
     TModalResult FModalResult = mrNone;
     QEventLoop* FModalLoop = nullptr;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace {
 
@@ -54,9 +55,16 @@ void TForm::ApplyBounds(const QRect& bounds) {
         w->setGeometry(bounds);
         return;
     }
-    // The frame is measured once the native window exists.
-    if (!w->testAttribute(Qt::WA_WState_Created)) createNativeWindow(w);
+    // Left and Top are the frame's, as on the classic platform. A headless
+    // platform knows the frame once the native window exists. A window
+    // manager frames a window only when it is mapped: there the native window
+    // is left uncreated, so that Qt asks for the frame (not the client area)
+    // to be put there, or the title bar would lie above the screen at the
+    // top; the size is fitted to the frame once it is known (fitToFrame).
+    if (!w->testAttribute(Qt::WA_WState_Created) && headless()) createNativeWindow(w);
+    if (bounds.size() != CurrentBounds().size()) FKeepClientSize = FSettingClientSize;
     const QMargins m = frameMarginsOf(w);
+    FFrameFitted = !m.isNull();
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     w->move(bounds.topLeft());
@@ -64,6 +72,42 @@ void TForm::ApplyBounds(const QRect& bounds) {
     FPinnedPos = bounds.topLeft();
     if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) FNormalBounds = bounds;
     applySizeLimits();
+}
+
+// Bounds given while the frame was unknown: once the shown window has its
+// frame, the frame is made to fill them.
+void TForm::fitToFrame() {
+    QWidget* w = Widget();
+    if (FFrameFitted || !w || !isWindow() || !w->isVisible() || ApplyingBounds()) return;
+    if (frameMarginsOf(w).isNull()) return;
+    FFrameFitted = true;
+    if (!FNormalBounds.isValid() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) return;
+    // Not inside the window system's event: the new bounds go out afterwards.
+    const std::weak_ptr<int> alive = FAlive;
+    QTimer::singleShot(0, w, [this, alive] {
+        QWidget* w = Widget();
+        if (alive.expired() || !w) return;
+        // A client size the program asked for stays; otherwise the frame takes the bounds.
+        const QRect b = FKeepClientSize ? QRect(FNormalBounds.topLeft(), w->size().grownBy(frameMarginsOf(w)))
+                                        : FNormalBounds;
+        if (CurrentBounds() == b) return;
+        SetBounds(b.x(), b.y(), b.width(), b.height());
+        // The frame may keep its size while the client area shrinks into
+        // it: the form is told of its new size all the same.
+        Resize();
+    });
+}
+
+void TForm::SetClientWidth(int value) {
+    FSettingClientSize = true;
+    TControl::SetClientWidth(value);
+    FSettingClientSize = false;
+}
+
+void TForm::SetClientHeight(int value) {
+    FSettingClientSize = true;
+    TControl::SetClientHeight(value);
+    FSettingClientSize = false;
 }
 
 // A window the user may not resize keeps its size fixed; a sizeable one is

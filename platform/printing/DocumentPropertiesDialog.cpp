@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QSpinBox>
@@ -91,6 +92,15 @@ DocumentPropertiesDialog::DocumentPropertiesDialog(const PrinterDescription& pri
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
+
+    // A window manager cuts a title wider than its window ("kvPrev PD...
+    // プロパティ"): the dialog is made wide enough for the whole title (in
+    // bold, as title bars draw it) beside the title bar's icon and buttons.
+    constexpr int kTitleBarButtonsWidth = 120;
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarButtonsWidth;
+    resize(std::max(sizeHint().width(), titleWidth), sizeHint().height());
 }
 
 DevModeBytes DocumentPropertiesDialog::devMode() const

@@ -50,6 +50,15 @@ W* named(W* widget, const char* name)
     return widget;
 }
 
+// A label whose mnemonic (the letter after &) moves the focus to its field;
+// without a buddy Qt would draw the & itself.
+QLabel* labelFor(const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text, field->parentWidget());
+    label->setBuddy(field);
+    return label;
+}
+
 QDialogButtonBox* okCancel(QDialog& dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -68,7 +77,7 @@ QComboBox* addPrinterRow(QDialog& dialog, QFormLayout* form, PrinterChoice& choi
     auto* row = new QHBoxLayout;
     row->addWidget(combo, 1);
     row->addWidget(properties);
-    form->addRow(QStringLiteral("プリンタ名(&N):"), row);
+    form->addRow(labelFor(QStringLiteral("プリンタ名(&N):"), combo), row);
     QObject::connect(combo, &QComboBox::currentIndexChanged, &dialog, [&choice, combo, changed](int) {
         if (choice.choose(combo->currentData().toInt()))
             changed();
@@ -107,9 +116,9 @@ bool TPrintDialog::Execute()
     from->setValue(FromPage);
     to->setValue(ToPage);
     auto* fromTo = new QHBoxLayout;
-    fromTo->addWidget(new QLabel(QStringLiteral("ページから(&F):"), range));
+    fromTo->addWidget(labelFor(QStringLiteral("ページから(&F):"), from));
     fromTo->addWidget(from);
-    fromTo->addWidget(new QLabel(QStringLiteral("ページまで(&T):"), range));
+    fromTo->addWidget(labelFor(QStringLiteral("ページまで(&T):"), to));
     fromTo->addWidget(to);
     rangeLayout->addRow(all);
     rangeLayout->addRow(pages, fromTo);

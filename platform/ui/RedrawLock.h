@@ -13,7 +13,10 @@ public:
     ~TRedrawLock() {
         if (!widget_ || !wasEnabled_) return;
         widget_->setUpdatesEnabled(true);
-        widget_->update();
+        // At once, not later: what the window system asked for meanwhile
+        // (the area a closed dialog uncovered) is kept as already due, so a
+        // deferred update would never come.
+        widget_->repaint();
     }
     TRedrawLock(const TRedrawLock&) = delete;
     TRedrawLock& operator=(const TRedrawLock&) = delete;

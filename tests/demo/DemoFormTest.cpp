@@ -48,6 +48,18 @@ TEST_F(DemoForms, Form1HasItsStoredSettings) {
     EXPECT_EQ(prev->DesignPrinterName(), QStringLiteral("EPSON VP-880"));
 }
 
+TEST_F(DemoForms, Button1LiesOnTheShownForm1WhereItIsStored) {
+    createForms();
+    Form1->Show();
+    QWidget* button = Form1->Button1->Widget();
+    EXPECT_EQ(Form1->Button1->Parent(), Form1);
+    EXPECT_EQ(button->parentWidget(), Form1->ClientWidget());
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->geometry(), QRect(128, 26, 75, 25));
+    EXPECT_EQ(Form1->ClientWidget()->childAt(165, 38), button);
+    EXPECT_FALSE(ChartForm->Visible());
+}
+
 TEST_F(DemoForms, WithoutPrintersThePageKeepsTheStoredGeometry) {
     ASSERT_TRUE(SetSpoolerConfiguration(QStringLiteral(KV_TEST_DATA "/printers/empty.json")));
     createForms();

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
         ChartForm = NewForm<TChartForm>(nullptr);
         Form1->Show();
     }
-    // Presses Button1; `whileOpen` runs once the modal preview window shows, then closes it.
+    // Clicks Button1; `whileOpen` runs once the modal preview window shows, then closes it.
     void pressButton(const std::function<void(TkvPrevForm&)>& whileOpen) {
         // The button's handler pumps events while it records, so wait for the
         // window rather than act on the first turn of the loop.
@@ -66,7 +67,8 @@ protected:
             window->CloseBtnClick(window);
         });
         poll.start();
-        Form1->Button1->Click();
+        // As a person does: the mouse on the button where the stored form puts it.
+        QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton);
         poll.stop();
         EXPECT_TRUE(ran);
     }

@@ -167,6 +167,49 @@ TEST(FormPlacement, MaximisedFillsTheWorkArea) {
     EXPECT_EQ(QSize(form->Width(), form->Height()), QSize(300, 200));
 }
 
+// A window manager may offer minimise and maximise whatever the border icons
+// say (openbox does): a state whose button the form lacks is refused, one
+// the program sets is kept.
+struct StateCase {
+    const char* name;
+    TBorderIcons icons;
+    Qt::WindowState asked;
+    bool byProgram;
+    TWindowState expected;
+};
+
+class WindowManagerStates : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(WindowManagerStates, FollowTheBorderIcons) {
+    const StateCase& c = GetParam();
+    auto form = makeForm();
+    form->SetBorderIcons(c.icons);
+    form->SetBounds(10, 10, 300, 200);
+    form->Show();
+    Pump();
+    if (c.byProgram)
+        form->SetWindowState(c.asked == Qt::WindowMaximized ? wsMaximized : wsMinimized);
+    else
+        form->Widget()->windowHandle()->setWindowStates(c.asked);
+    Pump();
+    EXPECT_EQ(form->WindowState(), c.expected);
+    const bool normal = !(form->Widget()->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+    EXPECT_EQ(normal, c.expected == wsNormal);
+    if (c.expected == wsNormal) {
+        EXPECT_EQ(frameOf(*form), QRect(10, 10, 300, 200));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowManagerStates,
+    ::testing::Values(
+        StateCase{"MaximiseWithoutItsButton", TBorderIcons{biSystemMenu}, Qt::WindowMaximized, false, wsNormal},
+        StateCase{"MinimiseWithoutItsButton", TBorderIcons{biSystemMenu}, Qt::WindowMinimized, false, wsNormal},
+        StateCase{"MaximiseWithItsButton", TBorderIcons{biSystemMenu, biMaximize}, Qt::WindowMaximized, false,
+                  wsMaximized},
+        StateCase{"MaximisedByTheProgram", TBorderIcons{biSystemMenu}, Qt::WindowMaximized, true, wsMaximized}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FlagsCase {
     const char* name;
     TFormBorderStyle style;

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QSpinBox>
 
 namespace {
@@ -28,6 +29,22 @@ protected:
         return DocumentPropertiesW(nullptr, handle.get(), nullptr, dm, dm, DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
     }
 };
+
+TEST_F(DriverDialog, IsWideEnoughForItsWholeTitle)
+{
+    int width = 0, titleWidth = 0;
+    QueueDialogAnswer([&](QDialog& d) {
+        QFont bold = d.font();
+        bold.setBold(true);
+        titleWidth = QFontMetrics(bold).horizontalAdvance(d.windowTitle());
+        width = d.width();
+        return false;
+    });
+    GlobalBlock block = BlockWith(DefaultsThroughSpooler(QStringLiteral("Laser 600x1200")));
+    EXPECT_EQ(prompt(QStringLiteral("Laser 600x1200"), block), IDCANCEL);
+    // The title and, beside it, the title bar's icon and three buttons.
+    EXPECT_GE(width, titleWidth + 100);
+}
 
 TEST_F(DriverDialog, ConfirmedChoicesLandInTheDeviceMode)
 {
