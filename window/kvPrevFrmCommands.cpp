@@ -87,7 +87,7 @@ void TkvPrevForm::PrintBtnClick(TObject*) {
             }
             // A failed job has been ended by Print; the preview carries on.
             try {
-                FPrev->Print();
+                PrintWithProgress();
             } catch (...) {
             }
         },
@@ -98,6 +98,7 @@ void TkvPrevForm::PrintBtnClick(TObject*) {
             FPrev->SetPageNumber(page);
             DrawMetaImage();
             if (!alive.expired()) {
+                ShowPrintedFile();
                 Screen()->SetCursor(crDefault);
                 Repaint();
             }
