@@ -143,7 +143,8 @@ void TkvPrevForm::ActionPageCopyExecute(TObject*) {
     const TMetafile* page = FPrev->GetMetaImage(FPrev->PageNumber());
     if (!page) return;
     Clipboard()->Clear();
-    Clipboard()->Assign(*page);
+    // The bitmap beside it as sharp as the screen the window is on.
+    Clipboard()->Assign(*page, Widget()->devicePixelRatioF());
     Application()->ProcessMessages();
 }
 

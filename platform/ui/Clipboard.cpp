@@ -48,17 +48,19 @@ QByteArray TClipboard::PictureToSvg(const TMetafile& picture) {
     return svg;
 }
 
-QImage TClipboard::PictureToImage(const TMetafile& picture) {
+QImage TClipboard::PictureToImage(const TMetafile& picture, qreal pixelRatio) {
     const QSize size = PictureSizeAt(picture, kDpi);
     if (size.isEmpty()) return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (!(pixelRatio >= 1.0)) pixelRatio = 1.0;
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);
     QPainter painter(&image);
     PaintPicture(painter, picture, QRect(QPoint(0, 0), size));
     return image;
 }
 
-bool TClipboard::Assign(const TMetafile& picture) {
+bool TClipboard::Assign(const TMetafile& picture, qreal pixelRatio) {
     QClipboard* c = systemClipboard();
     if (!c || picture.Empty()) return false;
     const QByteArray svg = PictureToSvg(picture);
@@ -66,7 +68,7 @@ bool TClipboard::Assign(const TMetafile& picture) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    PictureToImage(picture).save(&buffer, "PNG");
+    PictureToImage(picture, pixelRatio).save(&buffer, "PNG");
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kSvgType), svg);
     data->setData(QString::fromLatin1(kPngType), png);
