@@ -1,0 +1,44 @@
+#pragma once
+// KvPreviewWidget: a preview component's pages inside any Qt layout, with the
+// preview window's view, keys and popup (the window lives embedded in it),
+// and Qt signals for page and zoom changes. A Qt child like any other: its
+// parent deletes it, and with it the embedded window. The component is only
+// referenced and must outlive the widget or close it first.
+#include <QPointer>
+#include <QWidget>
+
+class TCustomkvPrev;
+class TkvPrevForm;
+class TPanel;
+
+class KvPreviewWidget : public QWidget {
+    Q_OBJECT
+public:
+    // Shows prev's document (recorded or drawn on demand) at once.
+    explicit KvPreviewWidget(TCustomkvPrev* prev, QWidget* parent = nullptr);
+    ~KvPreviewWidget() override;
+
+    // The embedded preview window; null once it has closed.
+    TkvPrevForm* previewWindow() const;
+    int currentPage() const;
+    // Percent of the real paper size at the screen's resolution.
+    double zoom() const;
+
+public slots:
+    void setCurrentPage(int page);
+    void setFacing(bool on);
+
+signals:
+    void currentPageChanged(int page);
+    void zoomChanged(double percent);
+
+private:
+    void connectWindow();
+
+    TCustomkvPrev* prev_;
+    TPanel* host_ = nullptr;
+    TkvPrevForm* window_ = nullptr;
+    QPointer<QWidget> windowWidget_;  // tells whether window_ is still there
+    int page_ = 0;
+    double zoom_ = 0;
+};
