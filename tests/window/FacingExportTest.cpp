@@ -8,6 +8,9 @@
 #include "platform/forms/StatusBar.h"
 #include "platform/printing/DialogScript.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/PrintersFile.h"
+#include "platform/printing/Spooler.h"
+#include "platform/printing/VirtualSpooler.h"
 #include "platform/ui/Screen.h"
 #include "tests/window/WindowFixture.h"
 #include "window/FacingView.h"
@@ -205,6 +208,45 @@ TEST_F(Facing, PdfExportToAnUnwritableFolderSaysSoAndLeavesNoFile) {
     QueueDialogAnswer([](QDialog&) { return true; });
     click(w->PrintBtn);
     EXPECT_EQ(jobCount(), jobs + 1);
+}
+
+// The built-in PDF printer, in the folder KVPREV_PDF_FOLDER names.
+class BuiltInPdf : public Facing {
+protected:
+    void useBuiltInPdfPrinterIn(const QString& folder) {
+        qputenv("KVPREV_PDF_FOLDER", folder.toLocal8Bit());
+        auto spooler = std::make_shared<VirtualSpooler>(BuiltInPdfConfiguration());
+        spooler->setKeepJobs(false);
+        UseSpoolerBackend(spooler);
+        qunsetenv("KVPREV_PDF_FOLDER");
+    }
+};
+
+TEST_F(BuiltInPdf, AJobGoesIntoTheFolderMadeForItAndTheStatusBarSaysWhere) {
+    const QString folder = dir_.filePath(QStringLiteral("made/for/pdf"));
+    useBuiltInPdfPrinterIn(folder);
+    TkvPrevForm* w = open(2);
+    prev_->SetTitle(QStringLiteral("請求書"));
+    QueueDialogAnswer([](QDialog&) { return true; });
+    click(w->PrintBtn);
+    const QString file = QDir(folder).filePath(QStringLiteral("請求書.pdf"));
+    EXPECT_TRUE(QFile::exists(file)) << QDir(folder).entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(w->StatusBar->Panels()[1]->Text(), QStringLiteral("PDF: ") + file);
+}
+
+TEST_F(BuiltInPdf, AnUnwritableFolderFailsTheJobAndLeavesNoFile) {
+    QFile blocker(dir_.filePath(QStringLiteral("plain-file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    useBuiltInPdfPrinterIn(dir_.filePath(QStringLiteral("plain-file/pdf")));
+    auto prev = makePrev();
+    recordPages(*prev, 1);
+    const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_THROW(prev->Print(), EPrinter);
+    EXPECT_FALSE(Printer().LastJob().ok);
+    EXPECT_TRUE(Printer().LastJob().error.contains(QStringLiteral("plain-file/pdf"))) << Printer().LastJob().error.toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_FALSE(prev->Printing());
 }
 
 // ---- progress and cancel ----
