@@ -6,8 +6,8 @@
 struct FacingPair {
     int Left = 0;
     int Right = 0;
-    int First() const { return Left == 0 ? Right : Right == 0 ? Left : (Left < Right ? Left : Right); }
-    int Last() const { return Left > Right ? Left : Right; }
+    int First() const { return Left != 0 ? Left : Right; }
+    int Last() const { return Right != 0 ? Right : Left; }
     bool operator==(const FacingPair&) const = default;
 };
 

@@ -33,6 +33,11 @@ QString fileNameFor(const QString& title) {
 
 void TkvPrevForm::PdfExportClick(TObject*) {
     if (!FPrev || FPrev->DrawType() == dtNone || !PrintBtn->Enabled()) return;
+    // Without a printer there is nothing to lay the pages out for: Print says so.
+    if (FPrev->NoPrinter()) {
+        FPrev->Print();
+        return;
+    }
     QString folder = lastFolder();
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QFileDialog dialog(Widget(), QStringLiteral("PDFに保存"), QDir(folder).filePath(fileNameFor(FPrev->Title())),

@@ -128,11 +128,17 @@ void ZoomAbout(TkvPrevForm& f, bool in, QPoint anchor) {
     const QPoint before = page->mapFrom(view, anchor);
     const double fx = page->width() > 0 ? double(before.x()) / page->width() : 0.0;
     const double fy = page->height() > 0 ? double(before.y()) / page->height() : 0.0;
-    if (!press(f, button, in ? &TkvPrevForm::ZoomUpBtnClick : &TkvPrevForm::ZoomDownBtnClick)) return;
-    const QPoint after = page->mapTo(view, QPoint(int(std::lround(fx * page->width())), int(std::lround(fy * page->height()))));
-    const QPoint shift = after - anchor;
-    if (QScrollBar* bar = horizontalBar(f)) bar->setValue(bar->value() + shift.x());
-    if (QScrollBar* bar = verticalBar(f)) bar->setValue(bar->value() + shift.y());
+    // One repaint once the page is back under the anchor, not one per step on the way.
+    const QPointer<QWidget> area(f.ScrollBox1->Widget());
+    area->setUpdatesEnabled(false);
+    if (press(f, button, in ? &TkvPrevForm::ZoomUpBtnClick : &TkvPrevForm::ZoomDownBtnClick)) {
+        const QPoint after =
+            page->mapTo(view, QPoint(int(std::lround(fx * page->width())), int(std::lround(fy * page->height()))));
+        const QPoint shift = after - anchor;
+        if (QScrollBar* bar = horizontalBar(f)) bar->setValue(bar->value() + shift.x());
+        if (QScrollBar* bar = verticalBar(f)) bar->setValue(bar->value() + shift.y());
+    }
+    if (area) area->setUpdatesEnabled(true);
 }
 
 PreviewKeys::PreviewKeys(TkvPrevForm& form) : form_(form) { qApp->installEventFilter(this); }

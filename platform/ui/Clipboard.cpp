@@ -9,9 +9,12 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDpi = 96;
+constexpr int kMaxImageSide = 4096;
 const char* const kSvgType = "image/svg+xml";
 const char* const kPngType = "image/png";
 
@@ -51,7 +54,9 @@ QByteArray TClipboard::PictureToSvg(const TMetafile& picture) {
 QImage TClipboard::PictureToImage(const TMetafile& picture, qreal pixelRatio) {
     const QSize size = PictureSizeAt(picture, kDpi);
     if (size.isEmpty()) return {};
-    if (!(pixelRatio >= 1.0)) pixelRatio = 1.0;
+    // No side beyond the limit of the picture's own size, however dense the screen.
+    const double most = double(kMaxImageSide) / std::max(size.width(), size.height());
+    pixelRatio = std::clamp(pixelRatio, 1.0, std::max(1.0, most));
     QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);

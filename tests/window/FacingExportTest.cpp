@@ -77,7 +77,7 @@ TEST_F(Facing, CtrlTwoShowsPairsAndPagesByTwo) {
     prev_->OnAfterView = TkvPrevPageEvent([&](TObject*, int page) { pages.push_back(page); });
     key(Qt::Key_2, Qt::ControlModifier);
     ASSERT_TRUE(w->Facing());
-    EXPECT_FALSE(w->NextPageBtn->Enabled() == false);
+    EXPECT_TRUE(w->NextPageBtn->Enabled());
     click(w->NextPageBtn);
     key(Qt::Key_PageDown);
     key(Qt::Key_PageDown);
@@ -210,6 +210,17 @@ TEST_F(Facing, PdfExportToAnUnwritableFolderSaysSoAndLeavesNoFile) {
     EXPECT_EQ(jobCount(), jobs + 1);
 }
 
+TEST_F(Facing, WithoutPrintersThePdfExportSaysSoWithoutAskingForAFile) {
+    usePrinters("empty.json");
+    TkvPrevForm* w = open(1);
+    QueueDialogAnswer([](QDialog&) { return true; });
+    w->PdfExportClick(nullptr);
+    EXPECT_EQ(PendingDialogAnswers(), 1u) << "no file dialog";
+    ClearDialogAnswers();
+    ASSERT_EQ(boxes_.Calls().size(), 1u);
+    EXPECT_EQ(boxes_.Calls()[0].Text, QStringLiteral("プリンタがインストールされていないので印刷できません．　　"));
+}
+
 // The built-in PDF printer, in the folder KVPREV_PDF_FOLDER names.
 class BuiltInPdf : public Facing {
 protected:
@@ -255,7 +266,7 @@ TEST_F(BuiltInPdf, AnUnwritableFolderFailsTheJobAndLeavesNoFile) {
 void cancelWhenProgressShows(bool& seen, QString& label) {
     auto poll = std::make_shared<std::function<void(int)>>();
     *poll = [&seen, &label, poll](int triesLeft) {
-        auto* dialog = qApp->findChild<QProgressDialog*>();
+        QProgressDialog* dialog = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (!dialog) dialog = top->findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
         if (dialog && dialog->isVisible()) {
