@@ -17,8 +17,9 @@ bool DrawLayoutAsSvgText(QPainter& painter, const TextLayout& layout, QStringVie
     if (layout.runs.size() != 1 || layout.emboldenOffset > 0 || layout.underline || layout.strikeOut) return false;
     const PlacedGlyphs& run = layout.runs.front();
     if (run.glyphs.size() != text.size() || run.positions.size() != text.size() || !run.font.isValid()) return false;
-    for (QChar c : text)
-        if (c.isSurrogate()) return false;
+    // Only glyphs the characters map to as they stand: substituted forms
+    // (vertical writing, ligatures) and turned or slanted runs stay outlines.
+    if (run.toLine.isRotating() || run.font.glyphIndexesForString(text.toString()) != run.glyphs) return false;
     const double scale = run.font.pixelSize() / kFontPixels;
     if (scale <= 0) return false;
     QFont font(run.font.familyName());

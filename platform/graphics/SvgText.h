@@ -9,8 +9,8 @@ class QPainter;
 struct TextLayout;
 
 // True when the painter draws into an SVG and the line could go as text
-// (one run, one glyph per character, no synthetic bold, no underline or
-// strike-out); false leaves the
+// (one run of the characters' own glyphs, upright, no synthetic bold, no
+// underline or strike-out); false leaves the
 // line to the caller.
 bool DrawLayoutAsSvgText(QPainter& painter, const TextLayout& layout, QStringView text, const QTransform& lineToDevice,
                          const QColor& color);

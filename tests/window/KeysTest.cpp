@@ -14,12 +14,14 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -303,6 +305,13 @@ TEST_F(Keys, TheZoomShowsInPercentOfTheRealPaper) {
     ASSERT_EQ(prev_->PageNumber(), 2);
     EXPECT_EQ(w->StatusBar->Panels()[1]->Text(), QStringLiteral("見積")) << "the application's text wins";
     EXPECT_TRUE(w->PagePanelToolTip().contains(expected())) << w->PagePanelToolTip().toStdString();
+    // Hovering the page panel shows it.
+    QWidget* bar = w->StatusBar->Widget();
+    const QPoint over = w->StatusBar->PanelRect(0).center();
+    QHelpEvent hover(QEvent::ToolTip, over, bar->mapToGlobal(over));
+    QCoreApplication::sendEvent(bar, &hover);
+    EXPECT_EQ(QToolTip::text(), w->PagePanelToolTip());
+    QToolTip::hideText();
 }
 
 // ---- a held PageDown ----
