@@ -111,3 +111,11 @@ void TkvPrevForm::UpdateFacingButtons() {
     SetButtonEnabled(NextPageBtn, pair.Last() < FPrev->PageCount());
     SetButtonEnabled(LastPageBtn, pair.Last() < FPrev->PageCount());
 }
+
+QString TkvPrevForm::ShownPages() const {
+    const int page = FPrev ? FPrev->PageNumber() : 0;
+    if (!FFacing || !FPrev) return QString::number(page);
+    const FacingPair pair = FacingPairOf(page, FPrev->PageCount(), FFacingFirstRight);
+    if (pair.First() == pair.Last()) return QString::number(pair.First());
+    return QStringLiteral("%1-%2").arg(pair.First()).arg(pair.Last());
+}

@@ -178,6 +178,8 @@ private:
     void ShowZoom();
     void AssignFacingPictures();
     void UpdateFacingButtons();
+    // The page number shown in the status bar ("2-3" for a pair).
+    QString ShownPages() const;
     void CreateExtraMenuItems();
     // Print with a progress dialog that can cancel the job.
     void PrintWithProgress();

@@ -87,7 +87,7 @@ void TkvPrevForm::DrawMetaImage() {
     if (FFacing) UpdateFacingButtons();
 
     const QString paper = FPrev->NoPrinter() ? FPrev->DesignPaperName() : FPrev->kvSetPrinter()->PaperName();
-    StatusBar->Panels()[0]->SetText(QStringLiteral(" Page  %1/%2  %3").arg(page).arg(count).arg(paper));
+    StatusBar->Panels()[0]->SetText(QStringLiteral(" Page  %1/%2  %3").arg(ShownPages()).arg(count).arg(paper));
     if (!FPrev->StatusBarText().isEmpty()) StatusBar->Panels()[1]->SetText(FPrev->StatusBarText());
     if (OnPageShown) OnPageShown(page);
 }

@@ -82,6 +82,10 @@ TEST_F(Facing, CtrlTwoShowsPairsAndPagesByTwo) {
     key(Qt::Key_PageDown);
     key(Qt::Key_PageDown);
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 4, 6}));
+    EXPECT_EQ(w->StatusBar->Panels()[0]->Text().left(10), QStringLiteral(" Page  6/6"));
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(w->StatusBar->Panels()[0]->Text().left(12), QStringLiteral(" Page  4-5/6")) << "the pair shown";
+    key(Qt::Key_PageDown);
     EXPECT_FALSE(w->NextPageBtn->Enabled()) << "page 6 stands alone at the end";
     key(Qt::Key_PageUp);
     EXPECT_EQ(prev_->PageNumber(), 4);
