@@ -6,17 +6,43 @@
 
 #include <QVBoxLayout>
 
-KvPreviewWidget::KvPreviewWidget(TCustomkvPrev* prev, QWidget* parent) : QWidget(parent), prev_(prev) {
+namespace {
+
+// Hears of the component's freeing, so that the widget never reaches a freed one.
+class ComponentWatch : public TComponent {
+public:
+    explicit ComponentWatch(TCustomkvPrev* prev) : TComponent(nullptr), prev_(prev) {
+        if (prev_) prev_->FreeNotification(this);
+    }
+    ~ComponentWatch() override {
+        if (prev_) prev_->RemoveFreeNotification(this);
+    }
+    TCustomkvPrev* prev() const { return prev_; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == prev_) prev_ = nullptr;
+    }
+
+private:
+    TCustomkvPrev* prev_;
+};
+
+}  // namespace
+
+KvPreviewWidget::KvPreviewWidget(TCustomkvPrev* prev, QWidget* parent)
+    : QWidget(parent), watch_(std::make_unique<ComponentWatch>(prev)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     host_ = new TPanel(nullptr);
     host_->SetBevelOuter(bvNone);
     layout->addWidget(host_->Widget());
-    if (!prev_) return;
+    if (!prev) return;
     // The component's own embedding: the window fills its FormParent.
-    prev_->SetFormParent(host_);
-    prev_->Show();
-    window_ = dynamic_cast<TkvPrevForm*>(prev_->Form());
+    prev->SetFormParent(host_);
+    prev->Show();
+    window_ = dynamic_cast<TkvPrevForm*>(prev->Form());
     if (window_) connectWindow();
 }
 
@@ -24,14 +50,16 @@ KvPreviewWidget::~KvPreviewWidget() {
     if (TkvPrevForm* w = previewWindow()) {
         w->OnPageShown = nullptr;
         w->OnZoomShown = nullptr;
-        if (TCustomkvPrev* prev = w->kvPrev()) {
-            prev->Close();
-            if (prev->FormParent() == host_) prev->SetFormParent(nullptr);
-        }
+    }
+    if (TCustomkvPrev* p = prev()) {
+        if (previewWindow()) p->Close();
+        if (p->FormParent() == host_) p->SetFormParent(nullptr);
     }
     // The panel takes the window embedded in it along.
     delete host_;
 }
+
+TCustomkvPrev* KvPreviewWidget::prev() const { return static_cast<ComponentWatch*>(watch_.get())->prev(); }
 
 void KvPreviewWidget::connectWindow() {
     windowWidget_ = window_->Widget();
@@ -45,7 +73,7 @@ void KvPreviewWidget::connectWindow() {
         zoom_ = percent;
         emit zoomChanged(percent);
     };
-    page_ = prev_->PageNumber();
+    page_ = prev()->PageNumber();
     zoom_ = window_->ZoomPercent();
 }
 
@@ -61,4 +89,8 @@ void KvPreviewWidget::setCurrentPage(int page) {
 
 void KvPreviewWidget::setFacing(bool on) {
     if (TkvPrevForm* w = previewWindow()) w->SetFacing(on);
+}
+
+void KvPreviewWidget::setFacingFirstRight(bool right) {
+    if (TkvPrevForm* w = previewWindow()) w->SetFacingFirstRight(right);
 }

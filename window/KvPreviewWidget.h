@@ -3,10 +3,13 @@
 // preview window's view, keys and popup (the window lives embedded in it),
 // and Qt signals for page and zoom changes. A Qt child like any other: its
 // parent deletes it, and with it the embedded window. The component is only
-// referenced and must outlive the widget or close it first.
+// referenced; the widget notices when it goes.
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class TComponent;
 class TCustomkvPrev;
 class TkvPrevForm;
 class TPanel;
@@ -27,6 +30,8 @@ public:
 public slots:
     void setCurrentPage(int page);
     void setFacing(bool on);
+    // Where the first page of the facing view stands alone.
+    void setFacingFirstRight(bool right);
 
 signals:
     void currentPageChanged(int page);
@@ -35,7 +40,9 @@ signals:
 private:
     void connectWindow();
 
-    TCustomkvPrev* prev_;
+    TCustomkvPrev* prev() const;
+
+    std::unique_ptr<TComponent> watch_;  // the component, while it lives
     TPanel* host_ = nullptr;
     TkvPrevForm* window_ = nullptr;
     QPointer<QWidget> windowWidget_;  // tells whether window_ is still there

@@ -64,4 +64,33 @@ TEST_F(PreviewWindowTest, AWidgetHostShowsThePagesInAQtLayout) {
     EXPECT_EQ(prev->FormParent(), nullptr);
 }
 
+TEST_F(PreviewWindowTest, AWidgetHostOutlivesItsClosedWindowAndItsComponent) {
+    QWidget top;
+    auto* layout = new QHBoxLayout(&top);
+    auto prev = makePrev();
+    recordPages(*prev, 2);
+    auto* closed = new KvPreviewWidget(prev.get(), &top);
+    layout->addWidget(closed);
+    top.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(closed->previewWindow(), nullptr);
+    closed->previewWindow()->CloseBtnClick(nullptr);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(closed->previewWindow(), nullptr);
+    EXPECT_EQ(closed->currentPage(), 0);
+    delete closed;
+    EXPECT_EQ(prev->FormParent(), nullptr) << "the component does not keep the freed host";
+
+    recordPages(*prev, 2);
+    auto* orphan = new KvPreviewWidget(prev.get(), &top);
+    layout->addWidget(orphan);
+    QCoreApplication::processEvents();
+    ASSERT_NE(orphan->previewWindow(), nullptr);
+    prev.reset();  // the component goes first, its window with it
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(orphan->previewWindow(), nullptr);
+    orphan->setCurrentPage(2);  // nothing to do, and no harm
+    delete orphan;
+}
+
 }  // namespace
