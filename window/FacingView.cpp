@@ -4,7 +4,6 @@
 #include "window/FacingView.h"
 
 #include "platform/forms/Image.h"
-#include "platform/forms/Menus.h"
 #include "platform/forms/SpeedButton.h"
 #include "platform/graphics/Canvas.h"
 #include "recorder/kvPrev.h"
