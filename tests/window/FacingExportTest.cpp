@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -43,6 +44,26 @@ TEST(FacingPairs, FirstPageAloneThenTwoByTwo) {
     EXPECT_EQ(FacingPrior(1), 0);
     EXPECT_EQ(FacingPrior(3), 1);
     EXPECT_EQ(FacingPrior(5), 2);
+}
+
+// Opens the popup with a right click on the page and clicks the entry whose
+// caption begins with `caption`; false when there was none.
+bool chooseFromPopup(TkvPrevForm* w, const QString& caption) {
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(caption)) {
+                found = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        menu->close();
+    });
+    QTest::mousePress(w->Image1->Widget(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(w->Image1->Widget(), Qt::RightButton, {}, QPoint(20, 20));
+    return found;
 }
 
 class Facing : public PreviewWindowTest {
@@ -98,6 +119,14 @@ TEST_F(Facing, CtrlTwoShowsPairsAndPagesByTwo) {
     EXPECT_FALSE(w->Facing());
     key(Qt::Key_PageUp);
     EXPECT_EQ(prev_->PageNumber(), 5) << "one by one again";
+}
+
+TEST_F(Facing, ThePopupEntryTurnsTheFacingViewOnAndOff) {
+    TkvPrevForm* w = open(3);
+    ASSERT_TRUE(chooseFromPopup(w, QStringLiteral("見開き表示")));
+    EXPECT_TRUE(w->Facing());
+    ASSERT_TRUE(chooseFromPopup(w, QStringLiteral("見開き表示")));
+    EXPECT_FALSE(w->Facing());
 }
 
 TEST_F(Facing, TheFitsTakeInThePair) {
@@ -175,7 +204,7 @@ TEST_F(Facing, PdfExportWritesTheChosenFileAndSaysWhere) {
     });
     QDir(dir_.path()).mkpath(QStringLiteral("out"));
     const int jobs = jobCount();
-    w->PdfExportClick(nullptr);
+    ASSERT_TRUE(chooseFromPopup(w, QStringLiteral("PDFに保存...")));
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/見積書.pdf"))) << proposed.toStdString();
     QFile pdf(dir_.filePath(QStringLiteral("out/見積.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << (boxes_.Calls().empty() ? std::string() : boxes_.Calls()[0].Text.toStdString());
