@@ -53,8 +53,11 @@ void TCustomkvPrev::Print() {
     const auto finishJob = [&]() -> std::exception_ptr {
         std::exception_ptr error;
         try {
-            SetMapMode(printer.Canvas().Handle(), MM_TEXT);
-            printer.EndDoc();
+            // A cancelled job has been dropped already.
+            if (printer.Printing()) {
+                SetMapMode(printer.Canvas().Handle(), MM_TEXT);
+                printer.EndDoc();
+            }
         } catch (...) {
             error = std::current_exception();
         }
@@ -73,6 +76,10 @@ void TCustomkvPrev::Print() {
             }
             Application()->ProcessMessages();
             if (OnPrint) OnPrint(this, p);
+            if (OnPrintProgress && !OnPrintProgress(p, first, last)) {
+                printer.Abort();
+                break;
+            }
             if (p < last) printer.NewPage();
         }
     } catch (...) {

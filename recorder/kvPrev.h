@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -291,6 +292,9 @@ public:
     TNotifyEvent OnPrinterSetupDialog;
     TkvPrintButtonEvent OnPrintButtonClick;
     TNotifyEvent OnClose;
+    // Not stored: asked after each printed page with (page, first, last);
+    // false cancels the job, which is then dropped and prints nothing.
+    std::function<bool(int Page, int First, int Last)> OnPrintProgress;
 
     void DefineProperties(TFiler& filer) override;
 

@@ -17,8 +17,10 @@
 #include <QImage>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
+class PreviewKeys;
 class TCoolBar;
 class TCustomkvPrev;
 class TImage;
@@ -115,6 +117,33 @@ public:
     void ActionDispCopyExecute(TObject* Sender);
     void ActionHardCopyExecute(TObject* Sender);
 
+    // ---- on top of the design: keys (PreviewKeys.cpp), go to page
+    // (GoToPage.cpp), the zoom shown (ZoomShown.cpp), facing pages
+    // (FacingView.cpp), PDF export (PdfExport.cpp) ----
+    // Shows page Page; false (nothing changes) outside 1..PageCount.
+    bool GoToPage(int Page);
+    // Asks for a page number and shows that page.
+    void GoToPageClick(TObject* Sender);
+    // Two pages side by side, paged by two; the fits take in the pair.
+    bool Facing() const { return FFacing; }
+    void SetFacing(bool Value);
+    void FacingClick(TObject* Sender);  // toggles the facing view
+    // Where the first page stands alone: on the right (as in a book) or on the left.
+    bool FacingFirstRight() const { return FFacingFirstRight; }
+    void SetFacingFirstRight(bool Value);
+    // The page after and before the one (or pair) shown, 0 when there is none.
+    int NextPageNumber() const;
+    int PriorPageNumber() const;
+    // The page shown as a share of the real paper at the screen's resolution, in percent.
+    double ZoomPercent() const;
+    // What the page panel's tool tip says (the zoom, when panel 1 shows StatusBarText).
+    QString PagePanelToolTip() const { return FPagePanelTip; }
+    // Asks for a file name and saves the document as PDF there.
+    void PdfExportClick(TObject* Sender);
+    // For hosts: after a page is shown, after the zoom changed.
+    std::function<void(int Page)> OnPageShown;
+    std::function<void(double Percent)> OnZoomShown;
+
 protected:
     // Embeds the window in the component's FormParent before it shows, and
     // starts the page view once it is visible.
@@ -143,6 +172,23 @@ private:
     // the error of reading it, if any, for the caller to raise once the
     // window is back in order.
     std::exception_ptr RestorePrinterSnapshot();
+
+    // The view picture's height over its width (for a pair of pages, over both).
+    double ViewRatio() const;
+    void ShowZoom();
+    void AssignFacingPictures();
+    void UpdateFacingButtons();
+    // The page number shown in the status bar ("2-3" for a pair).
+    QString ShownPages() const;
+    void CreateExtraMenuItems();
+    // Print with a progress dialog that can cancel the job.
+    void PrintWithProgress();
+    // Says in the status bar where the last job's PDF file went, if it made one.
+    void ShowPrintedFile();
+    std::unique_ptr<PreviewKeys> FKeys;
+    bool FFacing = false;
+    bool FFacingFirstRight = true;
+    QString FPagePanelTip;
 
     TCustomkvPrev* FPrev = nullptr;
     bool fgView = false;

@@ -87,7 +87,7 @@ void TkvPrevForm::PrintBtnClick(TObject*) {
             }
             // A failed job has been ended by Print; the preview carries on.
             try {
-                FPrev->Print();
+                PrintWithProgress();
             } catch (...) {
             }
         },
@@ -98,6 +98,7 @@ void TkvPrevForm::PrintBtnClick(TObject*) {
             FPrev->SetPageNumber(page);
             DrawMetaImage();
             if (!alive.expired()) {
+                ShowPrintedFile();
                 Screen()->SetCursor(crDefault);
                 Repaint();
             }
@@ -142,7 +143,8 @@ void TkvPrevForm::ActionPageCopyExecute(TObject*) {
     const TMetafile* page = FPrev->GetMetaImage(FPrev->PageNumber());
     if (!page) return;
     Clipboard()->Clear();
-    Clipboard()->Assign(*page);
+    // The bitmap beside it as sharp as the screen the window is on.
+    Clipboard()->Assign(*page, Widget()->devicePixelRatioF());
     Application()->ProcessMessages();
 }
 

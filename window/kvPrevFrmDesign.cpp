@@ -11,6 +11,7 @@
 #include "platform/printing/PrintDialogs.h"
 #include "recorder/kvPrev.h"
 #include "window/PreviewButtons.h"
+#include "window/PreviewKeys.h"
 #include "window/kvPrevFrm.h"
 
 namespace {
@@ -107,6 +108,7 @@ TkvPrevForm::TkvPrevForm(TComponent* AOwner) : TForm(AOwner), FAlive(std::make_s
     SetPosition(poDefault);
     CreateControls();
     SetActiveControl(ScrollBox1);
+    FKeys = std::make_unique<PreviewKeys>(*this);
 
     OnCreate = TNotifyEvent(this, &TkvPrevForm::FormCreate);
     OnShow = TNotifyEvent(this, &TkvPrevForm::FormShow);
@@ -118,6 +120,7 @@ TkvPrevForm::TkvPrevForm(TComponent* AOwner) : TForm(AOwner), FAlive(std::make_s
 }
 
 TkvPrevForm::~TkvPrevForm() {
+    FKeys.reset();
     FAlive.reset();
     if (!FPrev) return;
     // A component that outlives its window must not point at it.
@@ -244,6 +247,7 @@ void TkvPrevForm::CreatePopupMenu() {
         if (item.hasImage) menuItem->SetBitmap(MenuImage(item.image));
         PopupMenu1->Items()->Add(menuItem);
     }
+    CreateExtraMenuItems();
 }
 
 void TkvPrevForm::Notification(TComponent* AComponent, TOperation Operation) {

@@ -61,7 +61,9 @@ void TkvPrevForm::StartView() {
 void TkvPrevForm::DrawMetaImage() {
     if (!FPrev || !Image1->Visible()) return;
     if (!PumpMessages()) return;
-    if (const TMetafile* page = FPrev->GetMetaImage(FPrev->PageNumber()))
+    if (FFacing)
+        AssignFacingPictures();
+    else if (const TMetafile* page = FPrev->GetMetaImage(FPrev->PageNumber()))
         Image1->AssignPicture(*page);
     else
         Image1->ClearPicture();
@@ -82,10 +84,12 @@ void TkvPrevForm::DrawMetaImage() {
     SetButtonEnabled(PriorPageBtn, page > 1);
     SetButtonEnabled(NextPageBtn, page < count);
     SetButtonEnabled(LastPageBtn, page < count);
+    if (FFacing) UpdateFacingButtons();
 
     const QString paper = FPrev->NoPrinter() ? FPrev->DesignPaperName() : FPrev->kvSetPrinter()->PaperName();
-    StatusBar->Panels()[0]->SetText(QStringLiteral(" Page  %1/%2  %3").arg(page).arg(count).arg(paper));
+    StatusBar->Panels()[0]->SetText(QStringLiteral(" Page  %1/%2  %3").arg(ShownPages()).arg(count).arg(paper));
     if (!FPrev->StatusBarText().isEmpty()) StatusBar->Panels()[1]->SetText(FPrev->StatusBarText());
+    if (OnPageShown) OnPageShown(page);
 }
 
 void TkvPrevForm::PlaceShapes() {
@@ -97,6 +101,7 @@ void TkvPrevForm::PlaceShapes() {
     // bottom on its last column and row.
     Shape1->Pen().SetColor(clBlack);
     Shape1->SetBounds(l - 1, t - 1, w + 1, h + 1);
+    ShowZoom();
     if (FPrev && FPrev->OnResize) FPrev->OnResize(this, FPrev->PageNumber());
 }
 
@@ -109,7 +114,7 @@ void TkvPrevForm::PageWholeBtnClick(TObject*) {
     if (!FPrev) return;
     FPrev->SetZoomType(ztWholePage);
     ShowScrollBars(false);
-    const double r = FPrev->ViewPaperRatio();
+    const double r = ViewRatio();
     const int areaWidth = ScrollBox1->Width(), areaHeight = ScrollBox1->Height();
     const double q = double(areaHeight) / double(areaWidth);
     if (r > q) {
@@ -144,7 +149,7 @@ void TkvPrevForm::PageWidthBtnClick(TObject*) {
     ShowScrollBars(true);
     ScrollBox1->HorzScrollBar().SetPosition(0);
     ScrollBox1->VertScrollBar().SetPosition(0);
-    const double r = FPrev->ViewPaperRatio();
+    const double r = ViewRatio();
     ImgTop = kFitInset;
     ImgLeft = kFitInset;
     // The second pass fits the room the vertical scroll bar left after the first.
@@ -166,7 +171,7 @@ void TkvPrevForm::ZoomDownBtnClick(TObject*) {
         return;
     }
     ImgWidth = zoomedDown(ImgWidth);
-    ImgHeight = int(FPrev->ViewPaperRatio() * ImgWidth);
+    ImgHeight = int(ViewRatio() * ImgWidth);
     // Back at the position last fitted or zoomed, not where dragging left it.
     Image1->SetBounds(ImgLeft, ImgTop, ImgWidth, ImgHeight);
     PlaceShapes();
@@ -184,7 +189,7 @@ void TkvPrevForm::ZoomUpBtnClick(TObject*) {
         ImgLeft = Image1->Left();
         ImgTop = Image1->Top();
         ImgWidth = zoomedUp(ImgWidth);
-        ImgHeight = int(FPrev->ViewPaperRatio() * ImgWidth);
+        ImgHeight = int(ViewRatio() * ImgWidth);
         Image1->SetBounds(ImgLeft, ImgTop, ImgWidth, ImgHeight);
         PlaceShapes();
         if (!PumpMessages()) return;
@@ -205,14 +210,14 @@ void TkvPrevForm::FirstPageBtnClick(TObject*) {
 void TkvPrevForm::PriorPageBtnClick(TObject*) {
     if (!FPrev || FPrev->PageNumber() == 1) return;
     SetButtonEnabled(PriorPageBtn, false);
-    FPrev->SetPageNumber(FPrev->PageNumber() - 1);
+    FPrev->SetPageNumber(PriorPageNumber());
     DrawMetaImage();
 }
 
 void TkvPrevForm::NextPageBtnClick(TObject*) {
-    if (!FPrev || FPrev->PageNumber() == FPrev->PageCount()) return;
+    if (!FPrev || NextPageNumber() == 0) return;
     SetButtonEnabled(NextPageBtn, false);
-    FPrev->SetPageNumber(FPrev->PageNumber() + 1);
+    FPrev->SetPageNumber(NextPageNumber());
     DrawMetaImage();
 }
 

@@ -8,6 +8,7 @@
 //   xvfb-run -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb bench_window
 // and with QT_SCALE_FACTOR=2 on a 3840 x 2160 screen for a high-density one.
 #include "bench/window/BenchSupport.h"
+#include "bench/window/WindowExtrasBench.h"
 
 #include "platform/forms/Image.h"
 #include "platform/forms/SpeedButton.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
                    (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
                    (void)window->Widget()->grab();
                }));
+        BenchFacingPaging(*window, kRounds);
+        BenchCtrlWheelZoom(*window, kRounds);
         prev.Close();
         QCoreApplication::processEvents();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/MetafileData.h"
 #include "platform/graphics/QtPaintItem.h"
+#include "platform/graphics/SvgText.h"
 #include "platform/text/ScaledFont.h"
 
 #include <QGlyphRun>
@@ -253,6 +254,7 @@ void PaintDC::drawText(const OpExtTextOut& o) {
         painter_->setTransform(lineToDevice);
         painter_->fillRect(QRectF(0, 0, layout.advance, tm.tmHeight), ToQColor(st.bkColor));
     }
+    if (DrawLayoutAsSvgText(*painter_, layout, text, lineToDevice, ToQColor(st.textColor))) return;
     drawLayout(layout, lineToDevice);
 }
 

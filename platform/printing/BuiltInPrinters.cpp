@@ -32,7 +32,10 @@ SpoolerConfiguration BuiltInPdfConfiguration()
     if (!result.configuration)
         return {};
     SpoolerConfiguration config = std::move(*result.configuration);
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // KVPREV_PDF_FOLDER names another folder (made when it does not exist).
+    QString folder = qEnvironmentVariable("KVPREV_PDF_FOLDER");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     config.printers.front().outputFolder = folder;

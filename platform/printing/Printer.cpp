@@ -4,12 +4,14 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/MetafileData.h"
 #include "platform/printing/JobPdf.h"
+#include "platform/printing/PdfFile.h"
 #include "platform/printing/PrinterDriver.h"
 #include "platform/printing/Spooler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -150,6 +152,7 @@ void TPrinter::EndDoc()
 {
     if (!printing_)
         throw EPrinter(notPrinting);
+    const QString outputFile = std::exchange(outputFile_, QString());
     const DeviceCaps caps = PrinterDeviceCaps(jobMetrics_);
     std::vector<std::shared_ptr<const TMetafile>> pages;
     for (const std::unique_ptr<MetafileDC>& dc : pages_) {
@@ -176,6 +179,14 @@ void TPrinter::EndDoc()
         lastJob_ = SpoolResult{false, error, {}, 0};
         throw EPrinter(QStringLiteral("印刷ジョブ \"%1\" を作れませんでした: %2").arg(job.title, error));
     }
+    if (!outputFile.isEmpty()) {
+        lastJob_ = SpoolResult{};
+        if (!WritePdfFile(outputFile, job.pdf, &lastJob_.error))
+            throw EPrinter(QStringLiteral("印刷ジョブ \"%1\" を保存できませんでした: %2").arg(job.title, lastJob_.error));
+        lastJob_.ok = true;
+        lastJob_.outputFile = outputFile;
+        return;
+    }
     job.pages = std::move(pages);
     const QString printer = job.printerName;
     const QString title = job.title;
@@ -189,6 +200,7 @@ void TPrinter::Abort()
     if (!printing_)
         return;
     endJob();
+    outputFile_.clear();
     aborted_ = true;
 }
 

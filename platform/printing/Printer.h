@@ -91,6 +91,10 @@ public:
     const PrinterDescription& Description();
     // What the spooler answered for the last job.
     const SpoolResult& LastJob() const { return lastJob_; }
+    void ClearLastJob() { lastJob_ = {}; }
+    // The next job goes into this PDF file instead of to the printer (the
+    // file is written as for the built-in PDF printer); cleared by that job.
+    void SetOutputFile(const QString& path) { outputFile_ = path; }
 
 private:
     void checkNotPrinting(const char* what) const;
@@ -116,6 +120,7 @@ private:
     DevModeBytes jobDeviceMode_;
     std::vector<std::unique_ptr<MetafileDC>> pages_;
     SpoolResult lastJob_;
+    QString outputFile_;
 };
 
 // The printer object, shared by the whole process. Built again when the

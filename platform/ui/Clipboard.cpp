@@ -9,9 +9,12 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDpi = 96;
+constexpr int kMaxImageSide = 4096;
 const char* const kSvgType = "image/svg+xml";
 const char* const kPngType = "image/png";
 
@@ -48,17 +51,21 @@ QByteArray TClipboard::PictureToSvg(const TMetafile& picture) {
     return svg;
 }
 
-QImage TClipboard::PictureToImage(const TMetafile& picture) {
+QImage TClipboard::PictureToImage(const TMetafile& picture, qreal pixelRatio) {
     const QSize size = PictureSizeAt(picture, kDpi);
     if (size.isEmpty()) return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // No side beyond the limit of the picture's own size, however dense the screen.
+    const double most = double(kMaxImageSide) / std::max(size.width(), size.height());
+    pixelRatio = std::clamp(pixelRatio, 1.0, std::max(1.0, most));
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);
     QPainter painter(&image);
     PaintPicture(painter, picture, QRect(QPoint(0, 0), size));
     return image;
 }
 
-bool TClipboard::Assign(const TMetafile& picture) {
+bool TClipboard::Assign(const TMetafile& picture, qreal pixelRatio) {
     QClipboard* c = systemClipboard();
     if (!c || picture.Empty()) return false;
     const QByteArray svg = PictureToSvg(picture);
@@ -66,7 +73,7 @@ bool TClipboard::Assign(const TMetafile& picture) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    PictureToImage(picture).save(&buffer, "PNG");
+    PictureToImage(picture, pixelRatio).save(&buffer, "PNG");
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kSvgType), svg);
     data->setData(QString::fromLatin1(kPngType), png);

@@ -13,7 +13,9 @@ public:
 
     void Clear();
     // False when the picture is empty or there is no GUI to hold it.
-    bool Assign(const TMetafile& picture);
+    // The PNG beside the SVG has pixelRatio device pixels per pixel (a
+    // screen's device pixel ratio), so it is as sharp as that screen.
+    bool Assign(const TMetafile& picture, qreal pixelRatio = 1.0);
     bool Assign(const QImage& bitmap);
 
     bool HasPicture() const;  // SVG present
@@ -23,8 +25,8 @@ public:
 
     // The SVG of a picture (at 96 dpi from its frame), as Assign stores it.
     static QByteArray PictureToSvg(const TMetafile& picture);
-    // The picture drawn on white at 96 dpi, as Assign stores it.
-    static QImage PictureToImage(const TMetafile& picture);
+    // The picture drawn on white at 96 dpi times pixelRatio, as Assign stores it.
+    static QImage PictureToImage(const TMetafile& picture, qreal pixelRatio = 1.0);
 
 private:
     TClipboard() = default;

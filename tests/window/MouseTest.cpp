@@ -118,9 +118,11 @@ TEST_F(PreviewWindowTest, TheRightButtonOpensThePopupMenuAtTheClick) {
     recordPages(*prev, 1);
     TkvPrevForm* w = showModeless(*prev);
     const MenuState state = popupOn(w, QPoint(40, 60));
-    EXPECT_EQ(state.captions, (QStringList{QStringLiteral("現在の頁をコピー"), QStringLiteral("画面をコピー"),
-                                           QStringLiteral("画面ハードコピー"), QStringLiteral("キャンセル")}));
-    EXPECT_EQ(state.enabled, (std::vector<bool>{true, true, true, true}));
+    // The design's items first; the keyed commands follow them.
+    ASSERT_GE(state.captions.size(), 4);
+    EXPECT_EQ(state.captions.mid(0, 4), (QStringList{QStringLiteral("現在の頁をコピー"), QStringLiteral("画面をコピー"),
+                                                    QStringLiteral("画面ハードコピー"), QStringLiteral("キャンセル")}));
+    EXPECT_EQ(std::vector<bool>(state.enabled.begin(), state.enabled.begin() + 4), (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(state.at, w->Image1->Widget()->mapToGlobal(QPoint(40, 60)));
     EXPECT_FALSE(w->Image1->Dragging());
     prev->Close();
@@ -132,7 +134,8 @@ TEST_F(PreviewWindowTest, WithoutPrintersTheWindowCommandsAreOffInThePopup) {
     recordPages(*prev, 1);
     TkvPrevForm* w = showModeless(*prev);
     const MenuState state = popupOn(w, QPoint(10, 10));
-    EXPECT_EQ(state.enabled, (std::vector<bool>{true, false, false, true}));
+    ASSERT_GE(state.enabled.size(), 4u);
+    EXPECT_EQ(std::vector<bool>(state.enabled.begin(), state.enabled.begin() + 4), (std::vector<bool>{true, false, false, true}));
     EXPECT_FALSE(w->N2->Enabled());
     EXPECT_FALSE(w->N3->Enabled());
     prev->Close();

@@ -165,7 +165,7 @@ TEST_F(PageView, PageButtonsLeafThroughAndKeepTheZoom) {
     EXPECT_EQ(prev_->PageNumber(), 2);
     click(w->FirstPageBtn);
     EXPECT_EQ(prev_->PageNumber(), 1);
-    EXPECT_EQ(panel(w, 1), QString()) << "no status text: the panel keeps what it had";
+    EXPECT_TRUE(panel(w, 1).endsWith(QLatin1Char('%'))) << "no status text: the panel shows the zoom";
     prev_->SetStatusBarText(QStringLiteral("見積"));
     click(w->NextPageBtn);
     EXPECT_EQ(panel(w, 1), QStringLiteral("見積"));

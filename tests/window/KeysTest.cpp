@@ -1,0 +1,343 @@
+// The window's keys, sent to the focused widget of the shown window: paging
+// (scrolling first in a page taller than the view), zoom about a fixed point,
+// the fits, print, close and the popup; the go-to-page entry; the zoom shown
+// in the status bar; a held PageDown on a long document.
+#include "platform/forms/Image.h"
+#include "platform/forms/ScrollBox.h"
+#include "platform/forms/SpeedButton.h"
+#include "platform/forms/StatusBar.h"
+#include "platform/printing/DialogScript.h"
+#include "platform/ui/Screen.h"
+#include "tests/window/WindowFixture.h"
+#include "window/GoToPage.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+class Keys : public PreviewWindowTest {
+protected:
+    TkvPrevForm* open(int pages) {
+        prev_ = makePrev();
+        recordPages(*prev_, pages);
+        TkvPrevForm* w = showModeless(*prev_);
+        QApplication::setActiveWindow(w->Widget()->window());
+        w->ScrollBox1->SetFocus();
+        QCoreApplication::processEvents();
+        return w;
+    }
+    void TearDown() override {
+        if (prev_) prev_->Close();
+        prev_.reset();
+        PreviewWindowTest::TearDown();
+    }
+    // Keys go where a person's keys go: to the focused widget.
+    // The offscreen platform does not give a window its focus back after a
+    // dialog or menu closed, as a desktop does.
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        if (!QApplication::focusWidget() && prev_ && prev_->Form()) {
+            QApplication::setActiveWindow(prev_->Form()->Widget()->window());
+            static_cast<TkvPrevForm*>(prev_->Form())->ScrollBox1->SetFocus();
+        }
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, k, mods);
+    }
+    static QScrollBar* vbar(TkvPrevForm* w) {
+        return qobject_cast<QAbstractScrollArea*>(w->ScrollBox1->Widget())->verticalScrollBar();
+    }
+    // Where a viewport point lies on the page, as a share of its size.
+    static QPointF onPage(TkvPrevForm* w, QPoint inView) {
+        const QPoint p = w->Image1->Widget()->mapFrom(w->ScrollBox1->ClientWidget(), inView);
+        return QPointF(double(p.x()) / w->Image1->Width(), double(p.y()) / w->Image1->Height());
+    }
+    std::unique_ptr<TkvPrev> prev_;
+};
+
+struct PagingCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int from, to;
+};
+
+class PagingKeys : public Keys, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(PagingKeys, TurnThePageInTheWholePageView) {
+    const PagingCase& c = GetParam();
+    TkvPrevForm* w = open(5);
+    ASSERT_TRUE(w->GoToPage(c.from));
+    key(c.key, c.mods);
+    EXPECT_EQ(prev_->PageNumber(), c.to);
+    EXPECT_EQ(prev_->ZoomType(), ztWholePage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, PagingKeys,
+                         ::testing::Values(PagingCase{"PageDown", Qt::Key_PageDown, {}, 3, 4},
+                                           PagingCase{"PageDownAtTheEnd", Qt::Key_PageDown, {}, 5, 5},
+                                           PagingCase{"PageUp", Qt::Key_PageUp, {}, 3, 2},
+                                           PagingCase{"PageUpAtTheStart", Qt::Key_PageUp, {}, 1, 1},
+                                           PagingCase{"Home", Qt::Key_Home, {}, 3, 1},
+                                           PagingCase{"End", Qt::Key_End, {}, 3, 5},
+                                           PagingCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 4, 1},
+                                           PagingCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 2, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Keys, InAScrolledPageTheKeysScrollFirstThenTurn) {
+    TkvPrevForm* w = open(3);
+    key(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_EQ(prev_->ZoomType(), ztPageWidth);
+    QScrollBar* bar = vbar(w);
+    ASSERT_GT(bar->maximum(), 0);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(prev_->PageNumber(), 1);
+    EXPECT_GT(bar->value(), 0);
+    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) key(Qt::Key_PageDown);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(prev_->PageNumber(), 1);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(prev_->PageNumber(), 2);
+    EXPECT_EQ(bar->value(), 0) << "the next page from its top";
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(prev_->PageNumber(), 1);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the previous page from its end";
+    key(Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(prev_->PageNumber(), 1);
+    key(Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(prev_->PageNumber(), 1) << "End alone scrolls";
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(prev_->PageNumber(), 3);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(prev_->PageNumber(), 1);
+}
+
+TEST_F(Keys, ZoomKeysStepAndFitAndKeepTheViewCentre) {
+    TkvPrevForm* w = open(1);
+    const int whole = w->Image1->Width();
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(w->Image1->Width(), int(whole * 100 / 90.0));
+    EXPECT_EQ(prev_->ZoomType(), ztOther);
+    key(Qt::Key_Equal, Qt::ControlModifier);  // Ctrl+= is Ctrl++ without Shift
+    key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    const int big = w->Image1->Width();
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_LT(w->Image1->Width(), big);
+    key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(prev_->ZoomType(), ztPageWidth);
+    // A page larger than the view both ways keeps the point at the centre.
+    key(Qt::Key_PageDown);
+    const QPoint centre = w->ScrollBox1->ClientWidget()->rect().center();
+    const QPointF before = onPage(w, centre);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    const QPointF after = onPage(w, centre);
+    EXPECT_NEAR(after.x(), before.x(), 0.01);
+    EXPECT_NEAR(after.y(), before.y(), 0.01);
+    key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(prev_->ZoomType(), ztWholePage);
+    EXPECT_EQ(w->Image1->Width(), whole);
+}
+
+TEST_F(Keys, CtrlWheelZoomsAboutThePointUnderTheCursor) {
+    TkvPrevForm* w = open(1);
+    key(Qt::Key_1, Qt::ControlModifier);
+    QWidget* view = w->ScrollBox1->ClientWidget();
+    const QPoint at(200, 150);
+    const QPointF before = onPage(w, at);
+    const int width = w->Image1->Width();
+    QWheelEvent up(QPointF(at), view->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &up);
+    EXPECT_EQ(w->Image1->Width(), int(width * 100 / 90.0));
+    const QPointF after = onPage(w, at);
+    EXPECT_NEAR(after.x(), before.x(), 0.01);
+    EXPECT_NEAR(after.y(), before.y(), 0.01);
+    QWheelEvent down(QPointF(at), view->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &down);
+    EXPECT_LT(w->Image1->Width(), int(width * 100 / 90.0));
+}
+
+TEST_F(Keys, CtrlPPrintsThroughThePrintButtonsPathWithItsVeto) {
+    TkvPrevForm* w = open(2);
+    bool veto = true;
+    prev_->OnPrintButtonClick = TkvPrintButtonEvent([&](TObject*, bool& canPrint) { canPrint = !veto; });
+    const int jobs = jobCount();
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(jobCount(), jobs) << "vetoed";
+    veto = false;
+    bool asked = false;
+    QueueDialogAnswer([&](QDialog&) { return asked = true; });
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(jobCount(), jobs + 1);
+    EXPECT_TRUE(w->PrintBtn->Enabled());
+}
+
+TEST_F(Keys, EscapeClosesThroughTheCloseQuery) {
+    TkvPrevForm* w = open(1);
+    bool allow = false;
+    prev_->OnFormCloseQuery = TCloseQueryEvent([&](TObject*, bool& canClose) { canClose = allow; });
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(w->Visible()) << "refused by OnFormCloseQuery";
+    allow = true;
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(prev_->Form() && prev_->Form()->Visible());
+}
+
+TEST_F(Keys, MenuAndShiftF10OpenThePopupAtThePage) {
+    TkvPrevForm* w = open(1);
+    for (const auto& [k, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+        QStringList captions;
+        QPoint at;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* a : menu->actions()) captions << a->text();
+            at = menu->pos();
+            menu->close();
+        });
+        key(k, mods);
+        ASSERT_FALSE(captions.isEmpty());
+        EXPECT_EQ(captions.first(), QStringLiteral("現在の頁をコピー"));
+        // At the middle of the page, moved only as far as the screen's edge asks.
+        const QRect page(w->Image1->Widget()->mapToGlobal(QPoint(0, 0)), w->Image1->Widget()->size());
+        EXPECT_TRUE(page.contains(at)) << at.x() << "," << at.y();
+        // Every key shows in the menu.
+        for (const char* shown : {"PgDown", "PgUp", "Home", "End", "Ctrl++", "Ctrl+-", "Ctrl+0", "Ctrl+1", "Ctrl+2",
+                                  "Ctrl+G", "Ctrl+P", "Esc"})
+            EXPECT_TRUE(captions.join(QLatin1Char('\n')).contains(QLatin1String(shown))) << shown;
+    }
+}
+
+// ---- go to page ----
+
+TEST(PageEntry, TakesOnlyPagesOfTheDocument) {
+    EXPECT_EQ(ParsePageEntry(QStringLiteral("4"), 10), 4);
+    EXPECT_EQ(ParsePageEntry(QStringLiteral(" 10 "), 10), 10);
+    for (const char* bad : {"", "0", "-1", "11", "999999", "abc", "3a", "2.5"})
+        EXPECT_EQ(ParsePageEntry(QString::fromLatin1(bad), 10), 0) << bad;
+}
+
+struct EntryResult {
+    bool opened = false;
+    bool refused = false;
+    bool stillOpen = false;
+};
+
+// Types text into the open go-to-page entry and presses Enter; a refused
+// entry is then cancelled with Escape.
+void typeIntoEntry(const QString& text, EntryResult& result) {
+    QTimer::singleShot(0, [text, &result] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("GoToPageDialog")) return;
+        result.opened = true;
+        auto* entry = dialog->findChild<QLineEdit*>(QStringLiteral("PageEntry"));
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        QTest::keyClicks(entry, text);
+        QTest::keyClick(entry, Qt::Key_Return);
+        result.stillOpen = dialog->isVisible();
+        result.refused = dialog->findChild<QLabel*>(QStringLiteral("Refusal"))->isVisible();
+        if (result.stillOpen) QTest::keyClick(entry, Qt::Key_Escape);
+    });
+}
+
+TEST_F(Keys, CtrlGGoesToAValidPageAndRefusesTheRest) {
+    TkvPrevForm* w = open(12);
+    EntryResult ok;
+    typeIntoEntry(QStringLiteral("7"), ok);
+    key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(ok.opened);
+    EXPECT_FALSE(ok.stillOpen);
+    EXPECT_EQ(prev_->PageNumber(), 7);
+    for (const char* bad : {"", "0", "-1", "999999", "zwei"}) {
+        EntryResult r;
+        typeIntoEntry(QString::fromLatin1(bad), r);
+        key(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(r.opened) << bad;
+        EXPECT_TRUE(r.refused) << bad;
+        EXPECT_TRUE(r.stillOpen) << bad;
+        EXPECT_EQ(prev_->PageNumber(), 7) << bad;
+    }
+    EXPECT_TRUE(w->Visible());
+}
+
+TEST_F(Keys, ADoubleClickOnThePagePanelAsksForAPage) {
+    TkvPrevForm* w = open(5);
+    EntryResult r;
+    typeIntoEntry(QStringLiteral("3"), r);
+    QTest::mouseDClick(w->StatusBar->Widget(), Qt::LeftButton, {}, w->StatusBar->PanelRect(0).center());
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(prev_->PageNumber(), 3);
+    EXPECT_EQ(w->StatusBar->Panels()[0]->Text().left(10), QStringLiteral(" Page  3/5"));
+}
+
+// ---- zoom shown ----
+
+TEST_F(Keys, TheZoomShowsInPercentOfTheRealPaper) {
+    TkvPrevForm* w = open(2);
+    const auto expected = [&] {
+        const double real = prev_->ViewWidth() / 254.0 * Screen()->PixelsPerInch();
+        return QStringLiteral("%1%").arg(std::lround(w->Image1->Width() / real * 100));
+    };
+    EXPECT_EQ(w->StatusBar->Panels()[1]->Text(), expected());
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(w->StatusBar->Panels()[1]->Text(), expected());
+    prev_->SetStatusBarText(QStringLiteral("見積"));
+    key(Qt::Key_0, Qt::ControlModifier);
+    key(Qt::Key_PageDown);
+    ASSERT_EQ(prev_->PageNumber(), 2);
+    EXPECT_EQ(w->StatusBar->Panels()[1]->Text(), QStringLiteral("見積")) << "the application's text wins";
+    EXPECT_TRUE(w->PagePanelToolTip().contains(expected())) << w->PagePanelToolTip().toStdString();
+    // Hovering the page panel shows it.
+    QWidget* bar = w->StatusBar->Widget();
+    const QPoint over = w->StatusBar->PanelRect(0).center();
+    QHelpEvent hover(QEvent::ToolTip, over, bar->mapToGlobal(over));
+    QCoreApplication::sendEvent(bar, &hover);
+    EXPECT_EQ(QToolTip::text(), w->PagePanelToolTip());
+    QToolTip::hideText();
+}
+
+// ---- a held PageDown ----
+
+TEST_F(Keys, AHeldPageDownKeepsUpAndNeverShowsABlankPage) {
+    TkvPrevForm* w = open(10000);
+    int shown = 0, blank = 0;
+    prev_->OnAfterView = TkvPrevPageEvent([&](TObject*, int) {
+        ++shown;
+        if (w->Image1->Picture().Empty()) ++blank;
+    });
+    // Five seconds of key repeat at 30 per second arrive faster than pages draw.
+    QWidget* focused = w->ScrollBox1->Widget()->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    for (int i = 0; i < 150; ++i)
+        QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier,
+                                                           QString(), /*autorep=*/i > 0));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int page = prev_->PageNumber();
+    EXPECT_GE(page, 2);
+    EXPECT_LE(page, 151);
+    EXPECT_EQ(shown, page - 1) << "one drawing per page turned, none queued";
+    EXPECT_EQ(blank, 0);
+    EXPECT_FALSE(w->Image1->Picture().Empty());
+    EXPECT_TRUE(w->NextPageBtn->Enabled());
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Go to page: Ctrl+G or a double click on the page panel.
+#include "window/GoToPage.h"
+
+#include "platform/forms/Image.h"
+#include "recorder/kvPrev.h"
+#include "window/kvPrevFrm.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+int ParsePageEntry(const QString& text, int count) {
+    bool ok = false;
+    const int page = text.trimmed().toInt(&ok);
+    return ok && page >= 1 && page <= count ? page : 0;
+}
+
+int AskPageNumber(QWidget* parent, int current, int count) {
+    // On the heap: the window, and with it the dialog, may go while it runs.
+    QPointer<QDialog> guard = new QDialog(parent);
+    QDialog& dialog = *guard;
+    dialog.setObjectName(QStringLiteral("GoToPageDialog"));
+    dialog.setWindowTitle(QStringLiteral("頁指定"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QStringLiteral("頁番号 (1～%1)(&N):").arg(count), &dialog);
+    auto* entry = new QLineEdit(QString::number(current), &dialog);
+    entry->setObjectName(QStringLiteral("PageEntry"));
+    entry->selectAll();
+    label->setBuddy(entry);
+    auto* refusal = new QLabel(&dialog);
+    refusal->setObjectName(QStringLiteral("Refusal"));
+    refusal->setStyleSheet(QStringLiteral("color: #b00000"));
+    refusal->hide();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(label);
+    layout->addWidget(entry);
+    layout->addWidget(refusal);
+    layout->addWidget(buttons);
+    int page = 0;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        page = ParsePageEntry(entry->text(), count);
+        if (page > 0) {
+            dialog.accept();
+            return;
+        }
+        refusal->setText(QStringLiteral("1 から %1 までの頁番号を入力してください．").arg(count));
+        refusal->show();
+        entry->selectAll();
+        entry->setFocus();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    if (!guard) return 0;
+    delete guard.data();
+    return confirmed ? page : 0;
+}
+
+bool TkvPrevForm::GoToPage(int Page) {
+    if (!FPrev || Page < 1 || Page > FPrev->PageCount() || !Image1->Visible()) return false;
+    FPrev->SetPageNumber(Page);
+    DrawMetaImage();
+    return true;
+}
+
+void TkvPrevForm::GoToPageClick(TObject*) {
+    if (!FPrev || FPrev->PageCount() < 1) return;
+    const std::weak_ptr<int> alive = FAlive;
+    const int page = AskPageNumber(Widget(), FPrev->PageNumber(), FPrev->PageCount());
+    if (page > 0 && !alive.expired()) GoToPage(page);
+}

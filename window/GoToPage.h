@@ -1,0 +1,13 @@
+#pragma once
+// The go-to-page entry: a small dialog that takes a page number of 1..count
+// and refuses anything else with a message, staying open.
+#include <QString>
+
+class QWidget;
+
+// The page the text names, or 0 when it names none of 1..count (empty,
+// not a number, out of range).
+int ParsePageEntry(const QString& text, int count);
+
+// Asks for a page; 0 when cancelled.
+int AskPageNumber(QWidget* parent, int current, int count);

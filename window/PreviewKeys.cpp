@@ -1,0 +1,226 @@
+// Keys of the preview window. They run the window's own handlers, and only
+// while the button of the command could be clicked: a key that arrives while
+// a page is being drawn (its button disabled) is dropped, so a held key never
+// queues up pages.
+#include "window/PreviewKeys.h"
+
+#include "platform/forms/Image.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/ScrollBox.h"
+#include "platform/forms/SpeedButton.h"
+#include "platform/forms/StatusBar.h"
+#include "window/kvPrevFrm.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+QScrollBar* verticalBar(TkvPrevForm& f) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(f.ScrollBox1->Widget());
+    return area ? area->verticalScrollBar() : nullptr;
+}
+
+QScrollBar* horizontalBar(TkvPrevForm& f) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(f.ScrollBox1->Widget());
+    return area ? area->horizontalScrollBar() : nullptr;
+}
+
+// The page is taller than the view: the keys scroll before they turn.
+bool scrolled(TkvPrevForm& f) {
+    const QScrollBar* bar = verticalBar(f);
+    return bar && bar->isVisibleTo(f.ScrollBox1->Widget()) && bar->maximum() > 0;
+}
+
+// Runs a button's handler when the button could be clicked; false when the
+// window went meanwhile.
+bool press(TkvPrevForm& f, TSpeedButton* button, void (TkvPrevForm::*handler)(TObject*)) {
+    if (!button->Enabled()) return true;
+    const QPointer<QWidget> alive(f.Widget());
+    (f.*handler)(button);
+    return !alive.isNull();
+}
+
+void nextPage(TkvPrevForm& f) {
+    if (QScrollBar* bar = verticalBar(f); scrolled(f) && bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + bar->pageStep());
+        return;
+    }
+    if (f.NextPageBtn->Enabled() && press(f, f.NextPageBtn, &TkvPrevForm::NextPageBtnClick))
+        if (QScrollBar* bar = verticalBar(f)) bar->setValue(bar->minimum());
+}
+
+void priorPage(TkvPrevForm& f) {
+    if (QScrollBar* bar = verticalBar(f); scrolled(f) && bar->value() > bar->minimum()) {
+        bar->setValue(bar->value() - bar->pageStep());
+        return;
+    }
+    // Up from the top of a page: the previous page, seen from its end.
+    if (f.PriorPageBtn->Enabled() && press(f, f.PriorPageBtn, &TkvPrevForm::PriorPageBtnClick))
+        if (QScrollBar* bar = verticalBar(f)) bar->setValue(bar->maximum());
+}
+
+void firstPage(TkvPrevForm& f) { press(f, f.FirstPageBtn, &TkvPrevForm::FirstPageBtnClick); }
+void lastPage(TkvPrevForm& f) { press(f, f.LastPageBtn, &TkvPrevForm::LastPageBtnClick); }
+
+QPoint viewCentre(TkvPrevForm& f) { return f.ScrollBox1->ClientWidget()->rect().center(); }
+void zoomIn(TkvPrevForm& f) { ZoomAbout(f, true, viewCentre(f)); }
+void zoomOut(TkvPrevForm& f) { ZoomAbout(f, false, viewCentre(f)); }
+void wholePage(TkvPrevForm& f) { press(f, f.PageWholeBtn, &TkvPrevForm::PageWholeBtnClick); }
+void pageWidth(TkvPrevForm& f) { press(f, f.PageWidthBtn, &TkvPrevForm::PageWidthBtnClick); }
+
+// Both need a page on view, as the fits do.
+void facing(TkvPrevForm& f) {
+    if (f.PageWholeBtn->Enabled()) f.FacingClick(nullptr);
+}
+void goToPage(TkvPrevForm& f) {
+    if (f.PageWholeBtn->Enabled()) f.GoToPageClick(nullptr);
+}
+
+// An application that hides the print button has printing off.
+void print(TkvPrevForm& f) {
+    if (f.PrintBtn->Visible()) press(f, f.PrintBtn, &TkvPrevForm::PrintBtnClick);
+}
+
+void close(TkvPrevForm& f) { f.CloseBtnClick(f.CloseBtn); }
+
+// The popup as a right click at the middle of the page opens it.
+void popupAtPage(TkvPrevForm& f) {
+    if (!f.Image1->Visible()) return;
+    f.Image1MouseDown(f.Image1, mbRight, TShiftState{}, f.Image1->Width() / 2, f.Image1->Height() / 2);
+}
+
+constexpr Qt::KeyboardModifier ctrl = Qt::ControlModifier;
+
+const PreviewKeyCommand kCommands[] = {
+    {"先頭頁", {QKeyCombination(ctrl, Qt::Key_Home), QKeyCombination(Qt::Key_Home)}, firstPage},
+    {"前頁", {QKeyCombination(Qt::Key_PageUp), {}}, priorPage},
+    {"次頁", {QKeyCombination(Qt::Key_PageDown), {}}, nextPage},
+    {"最終頁", {QKeyCombination(ctrl, Qt::Key_End), QKeyCombination(Qt::Key_End)}, lastPage},
+    {"拡大", {QKeyCombination(ctrl, Qt::Key_Plus), QKeyCombination(ctrl, Qt::Key_Equal)}, zoomIn},
+    {"縮小", {QKeyCombination(ctrl, Qt::Key_Minus), {}}, zoomOut},
+    {"全体表示", {QKeyCombination(ctrl, Qt::Key_0), {}}, wholePage},
+    {"横幅基準表示", {QKeyCombination(ctrl, Qt::Key_1), {}}, pageWidth},
+    {"見開き表示", {QKeyCombination(ctrl, Qt::Key_2), {}}, facing},
+    {"頁指定...", {QKeyCombination(ctrl, Qt::Key_G), {}}, goToPage},
+    {"印刷", {QKeyCombination(ctrl, Qt::Key_P), {}}, print},
+    {"閉じる", {QKeyCombination(Qt::Key_Escape), {}}, close},
+    {"メニュー", {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}, popupAtPage},
+};
+
+}  // namespace
+
+std::span<const PreviewKeyCommand> PreviewKeyCommands() { return kCommands; }
+
+void ZoomAbout(TkvPrevForm& f, bool in, QPoint anchor) {
+    TSpeedButton* button = in ? f.ZoomUpBtn : f.ZoomDownBtn;
+    if (!button->Enabled() || !f.Image1->Visible()) return;
+    QWidget* view = f.ScrollBox1->ClientWidget();
+    QWidget* page = f.Image1->Widget();
+    const QPoint before = page->mapFrom(view, anchor);
+    const double fx = page->width() > 0 ? double(before.x()) / page->width() : 0.0;
+    const double fy = page->height() > 0 ? double(before.y()) / page->height() : 0.0;
+    // One repaint once the page is back under the anchor, not one per step on the way.
+    const QPointer<QWidget> area(f.ScrollBox1->Widget());
+    area->setUpdatesEnabled(false);
+    if (press(f, button, in ? &TkvPrevForm::ZoomUpBtnClick : &TkvPrevForm::ZoomDownBtnClick)) {
+        const QPoint after =
+            page->mapTo(view, QPoint(int(std::lround(fx * page->width())), int(std::lround(fy * page->height()))));
+        const QPoint shift = after - anchor;
+        if (QScrollBar* bar = horizontalBar(f)) bar->setValue(bar->value() + shift.x());
+        if (QScrollBar* bar = verticalBar(f)) bar->setValue(bar->value() + shift.y());
+    }
+    if (area) area->setUpdatesEnabled(true);
+}
+
+PreviewKeys::PreviewKeys(TkvPrevForm& form) : form_(form) { qApp->installEventFilter(this); }
+
+PreviewKeys::~PreviewKeys() { qApp->removeEventFilter(this); }
+
+bool PreviewKeys::onForm(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* root = form_.Widget();
+    return widget && root && (widget == root || root->isAncestorOf(widget));
+}
+
+bool PreviewKeys::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::Wheel && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::ToolTip)
+        return false;
+    if (!onForm(watched) || !form_.kvPrev()) return false;
+
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A running drag takes Escape for itself.
+        if (form_.Image1->Dragging()) return false;
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const QKeyCombination pressed(mods, Qt::Key(key->key()));
+        // Home and End alone scroll a page taller than the view to its top or end.
+        if (mods == Qt::NoModifier && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && scrolled(form_)) {
+            QScrollBar* bar = verticalBar(form_);
+            bar->setValue(key->key() == Qt::Key_Home ? bar->minimum() : bar->maximum());
+            return true;
+        }
+        for (const PreviewKeyCommand& command : kCommands)
+            for (const QKeyCombination& keys : command.Keys)
+                if (keys.key() != Qt::Key(0) && keys == pressed) {
+                    command.Run(form_);
+                    return true;
+                }
+        return false;
+    }
+    if (type == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier) || wheel->angleDelta().y() == 0) return false;
+        QWidget* view = form_.ScrollBox1->ClientWidget();
+        const QPoint at = view->mapFromGlobal(wheel->globalPosition().toPoint());
+        ZoomAbout(form_, wheel->angleDelta().y() > 0, at);
+        return true;
+    }
+    QWidget* bar = form_.StatusBar->Widget();
+    if (watched != bar) return false;
+    if (type == QEvent::MouseButtonDblClick) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (!form_.StatusBar->PanelRect(0).contains(at)) return false;
+        form_.GoToPageClick(nullptr);
+        return true;
+    }
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (form_.PagePanelToolTip().isEmpty() || !form_.StatusBar->PanelRect(0).contains(help->pos())) return false;
+    QToolTip::showText(help->globalPos(), form_.PagePanelToolTip(), bar);
+    return true;
+}
+
+// After the design's items: the keyed commands with their keys, and the PDF export.
+void TkvPrevForm::CreateExtraMenuItems() {
+    const auto add = [this](const QString& caption, std::function<void()> run) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(caption);
+        if (run) item->OnClick = TNotifyEvent([run = std::move(run)](TObject*) { run(); });
+        PopupMenu1->Items()->Add(item);
+        return item;
+    };
+    add(QStringLiteral("-"), nullptr);
+    TMenuItem* facingItem = nullptr;
+    for (const PreviewKeyCommand& command : kCommands) {
+        if (command.Run == popupAtPage) continue;  // the menu itself
+        QString caption = QString::fromUtf8(command.Caption);
+        QStringList keys;
+        for (const QKeyCombination& k : command.Keys)
+            if (k.key() != Qt::Key(0)) keys << QKeySequence(k).toString(QKeySequence::NativeText);
+        caption += QLatin1Char('\t') + keys.join(QStringLiteral(", "));
+        TMenuItem* item = add(caption, [this, run = command.Run] { run(*this); });
+        if (command.Run == facing) facingItem = item;
+    }
+    add(QStringLiteral("PDFに保存..."), [this] { PdfExportClick(nullptr); });
+    PopupMenu1->OnPopup = TNotifyEvent([this, facingItem](TObject*) { facingItem->SetChecked(FFacing); });
+}

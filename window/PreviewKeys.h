@@ -1,0 +1,39 @@
+#pragma once
+// The preview window's keys: paging, zoom, fits, facing pages, go to page,
+// print, close and the popup menu, active whenever the window (or a control
+// on it) has the focus; Ctrl+wheel zooms about the point under the cursor,
+// and a double click on the page panel asks for a page number. The popup
+// menu lists the commands with their keys.
+#include <QKeyCombination>
+#include <QObject>
+#include <QPoint>
+
+#include <span>
+
+class TkvPrevForm;
+
+struct PreviewKeyCommand {
+    const char* Caption;  // the popup entry, UTF-8
+    QKeyCombination Keys[2];
+    void (*Run)(TkvPrevForm& form);
+};
+
+// One row per command, in the order of the popup entries.
+std::span<const PreviewKeyCommand> PreviewKeyCommands();
+
+// Zooms in (or out) one step, keeping the point at `anchor` (in the scroll
+// area's viewport) where it is.
+void ZoomAbout(TkvPrevForm& form, bool in, QPoint anchor);
+
+class PreviewKeys : public QObject {
+public:
+    explicit PreviewKeys(TkvPrevForm& form);
+    ~PreviewKeys() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool onForm(QObject* watched) const;
+    TkvPrevForm& form_;
+};
