@@ -23,7 +23,7 @@ GlyphImageCache& GlyphImageCache::shared() {
 
 std::size_t GlyphImageCache::KeyHash::operator()(const Key& k) const noexcept {
     std::size_t h = qHash(k.face);
-    for (std::size_t v : {std::size_t(k.glyph), std::size_t(k.em64), std::size_t(k.offset), std::size_t(k.color),
+    for (std::size_t v : {std::size_t(k.glyph), std::size_t(k.emX64), std::size_t(k.emY64), std::size_t(k.offset), std::size_t(k.color),
                           std::size_t(k.antialiased)})
         h = h * 1000003u ^ v;
     return h;
@@ -46,13 +46,13 @@ void GlyphImageCache::evictTo(std::size_t bytes) {
     }
 }
 
-const GlyphImageCache::Entry& GlyphImageCache::entry(const Key& key, const QRawFont& font, double scale, double dpr) {
+const GlyphImageCache::Entry& GlyphImageCache::entry(const Key& key, const QRawFont& font, double sx, double sy, double dpr) {
     if (auto it = entries_.find(key); it != entries_.end()) {
         uses_.splice(uses_.begin(), uses_, it->second.use);
         return it->second;
     }
     Entry made;
-    QPainterPath path = QTransform::fromScale(scale, scale).map(font.pathForGlyph(key.glyph));
+    QPainterPath path = QTransform::fromScale(sx, sy).map(font.pathForGlyph(key.glyph));
     path.translate((key.offset / 4) / 4.0, (key.offset % 4) / 4.0);
     if (!path.isEmpty()) {
         const QRectF bounds = path.boundingRect();
@@ -83,18 +83,16 @@ const GlyphImageCache::Entry& GlyphImageCache::entry(const Key& key, const QRawF
 bool GlyphImageCache::draw(QPainter& painter, const QRawFont& font, const QVector<quint32>& glyphs,
                            const QVector<QPointF>& positions, const QTransform& runToLogical, const QColor& color) {
     if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster || !font.isValid()) return false;
-    // Upright and unmirrored only: scaled and moved, the same in x and y.
+    // Upright and unmirrored only: scaled and moved.
     const QTransform& toLogical = runToLogical;
-    if (toLogical.type() > QTransform::TxScale || toLogical.m11() <= 0 ||
-        std::abs(toLogical.m22() - toLogical.m11()) > 1e-9 * toLogical.m11())
-        return false;
+    if (toLogical.type() > QTransform::TxScale || toLogical.m11() <= 0 || toLogical.m22() <= 0) return false;
     const double dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    const double scale = toLogical.m11() * dpr;  // run units -> device pixels
-    const double em = font.pixelSize() * scale;
+    const double sx = toLogical.m11() * dpr, sy = toLogical.m22() * dpr;  // run units -> device pixels
+    const double em = font.pixelSize() * std::sqrt(sx * sy);
     if (em < kQtCachedGlyphLimit || em > kLargestCachedEm) return false;
-    const double emSize = std::round(em * 64) / 64;
+    const double emX = std::round(font.pixelSize() * sx * 64) / 64, emY = std::round(font.pixelSize() * sy * 64) / 64;
 
-    Key key{font.familyName() + QLatin1Char('/') + font.styleName(), 0, int(std::lround(em * 64)), 0, color.rgba(),
+    Key key{font.familyName() + QLatin1Char('/') + font.styleName(), 0, int(emX * 64), int(emY * 64), 0, color.rgba(),
             painter.testRenderHint(QPainter::TextAntialiasing)};
     const QTransform toDevice = toLogical * QTransform::fromScale(dpr, dpr);
     painter.setTransform(QTransform());
@@ -106,7 +104,7 @@ bool GlyphImageCache::draw(QPainter& painter, const QRawFont& font, const QVecto
         if (qy == 4) y += 1, qy = 0;
         key.glyph = glyphs[i];
         key.offset = qx * 4 + qy;
-        const Entry& e = entry(key, font, emSize / font.pixelSize(), dpr);
+        const Entry& e = entry(key, font, emX / font.pixelSize(), emY / font.pixelSize(), dpr);
         if (!e.image.isNull()) painter.drawImage(QPointF((x + e.topLeft.x()) / dpr, (y + e.topLeft.y()) / dpr), e.image);
     }
     return true;

@@ -45,7 +45,8 @@ private:
     struct Key {
         QString face;
         quint32 glyph;
-        int em64;       // device em size in 1/64 pixels
+        int emX64;      // device em size across and down, in 1/64 pixels
+        int emY64;
         int offset;     // quarter-pixel offsets: x * 4 + y
         QRgb color;
         bool antialiased;
@@ -60,7 +61,7 @@ private:
         std::list<Key>::iterator use;
     };
 
-    const Entry& entry(const Key& key, const QRawFont& font, double scale, double dpr);
+    const Entry& entry(const Key& key, const QRawFont& font, double sx, double sy, double dpr);
     void evictTo(std::size_t bytes);
 
     std::size_t cap_;
