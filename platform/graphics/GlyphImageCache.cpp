@@ -100,8 +100,14 @@ bool GlyphImageCache::draw(QPainter& painter, const QRawFont& font, const QVecto
         const QPointF at = toDevice.map(positions[i]);
         double x = std::floor(at.x()), y = std::floor(at.y());
         int qx = int(std::lround((at.x() - x) * 4)), qy = int(std::lround((at.y() - y) * 4));
-        if (qx == 4) x += 1, qx = 0;
-        if (qy == 4) y += 1, qy = 0;
+        if (qx == 4) {
+            x += 1;
+            qx = 0;
+        }
+        if (qy == 4) {
+            y += 1;
+            qy = 0;
+        }
         key.glyph = glyphs[i];
         key.offset = qx * 4 + qy;
         const Entry& e = entry(key, font, emX / font.pixelSize(), emY / font.pixelSize(), dpr);

@@ -170,6 +170,10 @@ void MetafileData::append(const DrawOp& op) {
 }
 
 void MetafileData::storeText(Span<char16_t>& text) {
+    if (text_.size() + std::size_t(text.size) * 2 >= (std::size_t(1) << 31)) {  // beyond what an offset can say
+        text = {};
+        return;
+    }
     const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; });
     text.offset = std::uint32_t(text_.size() << 1) | (narrow ? 0 : 1);
     if (narrow)
