@@ -211,8 +211,14 @@ int main(int argc, char** argv) {
     // The same cases at device-pixel ratio 2 on a 3840 x 2160 screen, then the long document.
     QTemporaryDir scratch;
     QProcessEnvironment highDensity = QProcessEnvironment::systemEnvironment();
-    if (highDensity.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")) == QStringLiteral("offscreen"))
-        highDensity.insert(QStringLiteral("QT_QPA_PLATFORM"), offscreenScreen(scratch.path(), 3840, 2160));
+    if (highDensity.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")) == QStringLiteral("offscreen")) {
+        const QString platform = offscreenScreen(scratch.path(), 3840, 2160);
+        if (platform.isEmpty()) {
+            std::fprintf(stderr, "cannot write the screen description in %s\n", qPrintable(scratch.path()));
+            return 1;
+        }
+        highDensity.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    }
     highDensity.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
     int result = runChild({QStringLiteral("--high-density")}, highDensity);
     result |= runChild({QStringLiteral("--many-pages")}, QProcessEnvironment::systemEnvironment());
