@@ -1,5 +1,8 @@
-// 1,000 dense pages recorded by the preview component, 100 of them rendered
-// for the screen and 100 printed to PDF on a virtual printer.
+// 1,000 dense pages recorded by the preview component (their texts made
+// beforehand, so that only recording is timed), 100 of them rendered for the
+// screen and 100 printed to PDF on a virtual printer.
+#include "bench/shared/BenchRounds.h"
+#include "bench/shared/DensePage.h"
 #include "platform/graphics/MetafileData.h"
 #include "platform/graphics/RenderTargets.h"
 #include "platform/printing/Spooler.h"
@@ -12,24 +15,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void drawDensePage(TCanvas& c, int page) {
-    c.Brush().SetStyle(bsClear);
-    for (int i = 0; i < 300; ++i)
-        c.TextOut(100 + (i % 3) * 650, 60 + (i / 3) * 28,
-                  (i % 3 == 0) ? QStringLiteral("請求書 第%1号　品目").arg(page) : QStringLiteral("Line %1 qty %2").arg(i).arg(page));
-    c.Pen().SetWidth(0);
-    for (int i = 0; i < 200; ++i) {
-        c.MoveTo(80, 50 + i * 14);
-        c.LineTo(2020, 50 + i * 14);
-    }
-    for (int i = 0; i < 25; ++i) c.Rectangle(100 + i * 70, 2850, 160 + i * 70, 2900);
-    for (int i = 0; i < 25; ++i) c.Ellipse(100 + i * 70, 2910, 160 + i * 70, 2960);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -40,17 +25,25 @@ int main(int argc, char** argv) {
 
     TkvPrev prev(nullptr);
     constexpr int kPages = 1000;
-    QElapsedTimer timer;
-    timer.start();
+    std::vector<std::vector<QString>> texts;
+    for (int p = 1; p <= kPages; ++p) texts.push_back(densepage::Texts(p));
+    // Recording time of the first and the last tenth: equal when recording is linear.
+    double firstTenth = 0, lastTenth = 0;
+    const double start = ThreadCpuMs();
     prev.BeginDoc();
     for (int p = 1; p <= kPages; ++p) {
-        drawDensePage(*prev.Canvas(), p);
+        const double pageStart = ThreadCpuMs();
+        densepage::Draw(*prev.Canvas(), texts[std::size_t(p - 1)]);
         if (p < kPages) prev.NewPage();
+        const double pageMs = ThreadCpuMs() - pageStart;
+        if (p <= kPages / 10) firstTenth += pageMs;
+        else if (p > kPages - kPages / 10) lastTenth += pageMs;
     }
     prev.EndDoc();
-    const double recordSeconds = timer.nsecsElapsed() / 1e9;
+    const double recordSeconds = (ThreadCpuMs() - start) / 1e3;
+    QElapsedTimer timer;
 
-    timer.restart();
+    timer.start();
     for (int p = 1; p <= 100; ++p) {
         TMetafile* view = prev.GetMetaImage(p * 10);
         RasterTarget screen(1240, 1754);
@@ -69,7 +62,8 @@ int main(int argc, char** argv) {
     std::size_t bytes = 0;
     for (int p = 1; p <= kPages; ++p) bytes += prev.StoredPage(p)->Handle()->byteSize();
     bytes /= kPages;
-    std::printf("recorded pages per second: %.0f\n", kPages / recordSeconds);
+    std::printf("recorded pages per second (CPU time): %.0f\n", kPages / recordSeconds);
+    std::printf("last/first tenth recording time: %.2f\n", lastTenth / firstTenth);
     std::printf("rendered pages per second (1240 x 1754): %.1f\n", 100 / renderSeconds);
     std::printf("printed pages per second (PDF): %.1f\n", 100 / printSeconds);
     std::printf("bytes per dense page: %zu\n", bytes);

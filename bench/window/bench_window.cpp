@@ -6,16 +6,26 @@
 // Headless by default; the offscreen screen is 800 x 600, which lowers the
 // zoom ceiling. For a 1920 x 1080 desktop:
 //   xvfb-run -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb bench_window
-// and with QT_SCALE_FACTOR=2 on a 3840 x 2160 screen for a high-density one.
+// The program then runs itself twice more: the same cases at device-pixel
+// ratio 2 on a 3840 x 2160 screen (--high-density), and a 10,000-page
+// document (--many-pages) with its first page and its resident memory.
 #include "bench/window/BenchSupport.h"
 #include "bench/window/WindowExtrasBench.h"
+
+#include "bench/shared/BenchRounds.h"
+#include "bench/shared/DensePage.h"
 
 #include "platform/forms/Image.h"
 #include "platform/forms/SpeedButton.h"
 #include "recorder/kvPrev.h"
 #include "window/kvPrevFrm.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,25 +36,15 @@ namespace {
 
 constexpr int kPages = 6;
 constexpr int kRounds = 15;
+constexpr int kManyPages = 10000;
 
-QString runText(int i) {
-    return (i % 3 == 0) ? QStringLiteral("請求書 第%1号　品目　数量").arg(i) : QStringLiteral("Line %1: quantity %2").arg(i).arg(i * 7);
-}
-
-void drawDensePage(TCanvas& c, int page) {
-    c.Font().SetName(QStringLiteral("ＭＳ 明朝"));
-    c.Font().SetHeight(-37);
-    c.Brush().SetStyle(bsClear);
-    for (int i = 0; i < 300; ++i) c.TextOut(100 + (i % 3) * 650, 60 + (i / 3) * 28, runText(i + page));
-    c.Pen().SetWidth(0);
-    for (int i = 0; i < 200; ++i) {
-        c.MoveTo(80, 50 + i * 14);
-        c.LineTo(2020, 50 + i * 14);
+void recordDensePages(TkvPrev& prev, int pages) {
+    prev.BeginDoc();
+    for (int p = 1; p <= pages; ++p) {
+        densepage::Draw(*prev.Canvas(), p);
+        if (p < pages) prev.NewPage();
     }
-    c.Pen().SetWidth(3);
-    for (int i = 0; i < 25; ++i) c.Rectangle(100 + i * 70, 2850, 160 + i * 70, 2900);
-    c.Brush().SetColor(clSilver);
-    for (int i = 0; i < 25; ++i) c.Ellipse(100 + i * 70, 2910, 160 + i * 70, 2960);
+    prev.EndDoc();
 }
 
 // Milliseconds of each run of action followed by an immediate repaint of
@@ -68,63 +68,162 @@ void report(const char* what, std::vector<double> ms) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    auto app = StartPreviewApplication(argc, argv);
+// The view cases on a shown window; every case is one report line.
+void runViewCases(TkvPrevForm* window) {
+    std::printf("preview window %d x %d, page image %d x %d, device pixel ratio %.1f\n", window->ClientWidth(),
+                window->ClientHeight(), window->Image1->Width(), window->Image1->Height(),
+                window->Widget()->devicePixelRatioF());
+    report("next / prior page, whole page", timed(*window, 2 * kRounds, [&](int i) {
+               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+           }));
+    report("zoom up / down, whole page", timed(*window, 2 * kRounds, [&](int i) {
+               (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
+           }));
+    window->PageWidthBtn->Click();
+    std::printf("page width: page image %d x %d\n", window->Image1->Width(), window->Image1->Height());
+    report("next / prior page, page width", timed(*window, 2 * kRounds, [&](int i) {
+               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+           }));
+    report("zoom up / down, from page width", timed(*window, 2 * kRounds, [&](int i) {
+               (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
+           }));
+    report("fit whole page / page width", timed(*window, 2 * kRounds, [&](int i) {
+               (i % 2 == 0 ? window->PageWholeBtn : window->PageWidthBtn)->Click();
+           }));
+    // Zoomed in as far as the window goes (twice the screen's width or
+    // three times its height).
+    while (window->ZoomUpBtn->Enabled()) window->ZoomUpBtn->Click();
+    std::printf("largest zoom: page image %d x %d\n", window->Image1->Width(), window->Image1->Height());
+    report("next / prior page, largest zoom", timed(*window, 2 * kRounds, [&](int i) {
+               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+           }));
+    window->PageWholeBtn->Click();
+    // The same paging, the page painted into a fresh image of the window
+    // (a check that the repaints above really played the page).
+    report("next / prior page, whole page, grabbed", timed(*window, 2 * kRounds, [&](int i) {
+               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+               (void)window->Widget()->grab();
+           }));
+    BenchFacingPaging(*window, kRounds);
+    BenchCtrlWheelZoom(*window, kRounds);
+}
+
+// Runs this program again with extra arguments and environment, its output
+// following ours.
+int runChild(const QStringList& arguments, const QProcessEnvironment& environment) {
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit) return 1;
+    return child.exitCode();
+}
+
+// A screen of w x h device pixels for the offscreen platform.
+QString offscreenScreen(const QString& folder, int w, int h) {
+    QFile file(QDir(folder).filePath(QStringLiteral("screen.json")));
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(QStringLiteral(R"({ "screens": [ { "name": "bench", "x": 0, "y": 0, "width": %1, "height": %2,
+        "logicalDpi": 96, "logicalBaseDpi": 96 } ] })").arg(w).arg(h).toUtf8());
+    return QStringLiteral("offscreen:configfile=") + file.fileName();
+}
+
+// Milliseconds from ShowModal to the first page painted in the modal window.
+double firstPageAfterShowModal(TkvPrev& prev) {
+    double firstPageMs = 0;
+    QElapsedTimer clock;
+    QTimer::singleShot(0, [&] {
+        if (auto* window = dynamic_cast<TkvPrevForm*>(prev.Form())) {
+            QCoreApplication::processEvents();
+            window->Widget()->repaint();
+            firstPageMs = clock.nsecsElapsed() / 1e6;
+        }
+        prev.Close();
+    });
+    clock.start();
+    prev.ShowModal();
+    return firstPageMs;
+}
+
+// Paging in the shown window at 1920 x 1080.
+void reportPaging(TkvPrev& prev, const char* what) {
+    prev.Show();
+    auto* window = dynamic_cast<TkvPrevForm*>(prev.Form());
+    window->SetClientWidth(1920);
+    window->SetClientHeight(1080);
+    QCoreApplication::processEvents();
+    window->Widget()->repaint();
+    report(what, timed(*window, 2 * kRounds, [&](int i) {
+               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+           }));
+    prev.Close();
+    QCoreApplication::processEvents();
+}
+
+// A 10,000-page document against a 10-page one: recording, the first page
+// after ShowModal, paging, and the memory the pages hold.
+void runManyPages() {
     {
+        TkvPrev shortDocument(nullptr);
+        recordDensePages(shortDocument, 10);
+        const double firstPage = firstPageAfterShowModal(shortDocument);
+        std::printf("10 pages: first page %.1f ms after ShowModal\n", firstPage);
+        reportPaging(shortDocument, "next / prior page, whole page, 10 pages");
+    }
+    const double before = ResidentMB();
+    TkvPrev prev(nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    recordDensePages(prev, kManyPages);
+    const double recordMs = clock.nsecsElapsed() / 1e6;
+    const double recorded = ResidentMB();
+    const double firstPage = firstPageAfterShowModal(prev);
+    std::printf("%d pages: recorded in %.0f ms (%.3f ms a page), first page %.1f ms after ShowModal\n", kManyPages, recordMs,
+                recordMs / kManyPages, firstPage);
+    reportPaging(prev, "next / prior page, whole page, 10,000 pages");
+    const double shown = ResidentMB();
+    std::printf("resident memory: %.0f MB before recording, %.0f MB recorded, %.0f MB after the window (%.1f KB a page)\n",
+                before, recorded, shown, (recorded - before) * 1024 / kManyPages);
+    std::printf("pages 4 GB would hold at that rate: %.0f\n", 4096 / ((recorded - before) / kManyPages));
+    std::printf("resident memory with 10,000 pages: %.0f MB\n", shown);
+}
+
+int main(int argc, char** argv) {
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    auto app = StartPreviewApplication(argc, argv);
+    if (mode == "--many-pages") {
+        runManyPages();
+    } else {
         TkvPrev prev(nullptr);
         prev.SetName(QStringLiteral("kvPrev1"));
-        prev.BeginDoc();
-        for (int p = 1; p <= kPages; ++p) {
-            drawDensePage(*prev.Canvas(), p);
-            if (p < kPages) prev.NewPage();
-        }
-        prev.EndDoc();
+        recordDensePages(prev, kPages);
         prev.Show();
         auto* window = dynamic_cast<TkvPrevForm*>(prev.Form());
         window->SetClientWidth(1920);
         window->SetClientHeight(1080);
         QCoreApplication::processEvents();
         window->Widget()->repaint();
-
-        std::printf("preview window %d x %d, page image %d x %d, device pixel ratio %.1f\n", window->ClientWidth(),
-                    window->ClientHeight(), window->Image1->Width(), window->Image1->Height(),
-                    window->Widget()->devicePixelRatioF());
-        report("next / prior page, whole page", timed(*window, 2 * kRounds, [&](int i) {
-                   (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
-               }));
-        report("zoom up / down, whole page", timed(*window, 2 * kRounds, [&](int i) {
-                   (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
-               }));
-        window->PageWidthBtn->Click();
-        std::printf("page width: page image %d x %d\n", window->Image1->Width(), window->Image1->Height());
-        report("next / prior page, page width", timed(*window, 2 * kRounds, [&](int i) {
-                   (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
-               }));
-        report("zoom up / down, from page width", timed(*window, 2 * kRounds, [&](int i) {
-                   (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
-               }));
-        report("fit whole page / page width", timed(*window, 2 * kRounds, [&](int i) {
-                   (i % 2 == 0 ? window->PageWholeBtn : window->PageWidthBtn)->Click();
-               }));
-        // Zoomed in as far as the window goes (twice the screen's width or
-        // three times its height).
-        while (window->ZoomUpBtn->Enabled()) window->ZoomUpBtn->Click();
-        std::printf("largest zoom: page image %d x %d\n", window->Image1->Width(), window->Image1->Height());
-        report("next / prior page, largest zoom", timed(*window, 2 * kRounds, [&](int i) {
-                   (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
-               }));
-        window->PageWholeBtn->Click();
-        // The same paging, the page painted into a fresh image of the window
-        // (a check that the repaints above really played the page).
-        report("next / prior page, whole page, grabbed", timed(*window, 2 * kRounds, [&](int i) {
-                   (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
-                   (void)window->Widget()->grab();
-               }));
-        BenchFacingPaging(*window, kRounds);
-        BenchCtrlWheelZoom(*window, kRounds);
+        runViewCases(window);
         prev.Close();
         QCoreApplication::processEvents();
     }
     FinishPreviewApplication();
-    return 0;
+    if (!mode.isEmpty()) return 0;
+
+    // The same cases at device-pixel ratio 2 on a 3840 x 2160 screen, then the long document.
+    QTemporaryDir scratch;
+    QProcessEnvironment highDensity = QProcessEnvironment::systemEnvironment();
+    if (highDensity.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")) == QStringLiteral("offscreen")) {
+        const QString platform = offscreenScreen(scratch.path(), 3840, 2160);
+        if (platform.isEmpty()) {
+            std::fprintf(stderr, "cannot write the screen description in %s\n", qPrintable(scratch.path()));
+            return 1;
+        }
+        highDensity.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    }
+    highDensity.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    int result = runChild({QStringLiteral("--high-density")}, highDensity);
+    result |= runChild({QStringLiteral("--many-pages")}, QProcessEnvironment::systemEnvironment());
+    return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/graphics/MetafileData.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -27,14 +28,29 @@ static_assert(allTriviallyCopyable(std::make_index_sequence<std::variant_size_v<
               "operations are stored as their bytes");
 static_assert(std::variant_size_v<DrawOp> < 256, "the kind is one byte");
 
+// Words of a kind's value; kinds without fields have none.
+template <class T>
+constexpr std::size_t wordsOf = std::is_empty_v<T> ? 0 : sizeof(T) / 4;
+
+template <std::size_t... I>
+constexpr bool allWhole32BitWords(std::index_sequence<I...>) {
+    using std::variant_alternative_t;
+    return ((std::is_empty_v<variant_alternative_t<I, DrawOp>> ||
+             (sizeof(variant_alternative_t<I, DrawOp>) % 4 == 0 &&
+              wordsOf<variant_alternative_t<I, DrawOp>> <= MetafileData::kMaxWords)) &&
+            ...);
+}
+static_assert(allWhole32BitWords(std::make_index_sequence<std::variant_size_v<DrawOp>>()),
+              "operations are stored as at most kMaxWords 32-bit words");
+
 template <std::size_t I>
-DrawOp decodeAs(const unsigned char* p) {
+DrawOp decodeAs(const std::uint32_t* words) {
     std::variant_alternative_t<I, DrawOp> value;
-    std::memcpy(&value, p, sizeof value);
+    if constexpr (!std::is_empty_v<decltype(value)>) std::memcpy(static_cast<void*>(&value), words, sizeof value);
     return DrawOp(std::in_place_index<I>, value);
 }
 
-using Decoder = DrawOp (*)(const unsigned char*);
+using Decoder = DrawOp (*)(const std::uint32_t*);
 
 template <std::size_t... I>
 constexpr std::array<Decoder, sizeof...(I)> makeDecoders(std::index_sequence<I...>) {
@@ -42,21 +58,43 @@ constexpr std::array<Decoder, sizeof...(I)> makeDecoders(std::index_sequence<I..
 }
 
 template <std::size_t... I>
-constexpr std::array<std::size_t, sizeof...(I)> makeSizes(std::index_sequence<I...>) {
-    return {sizeof(std::variant_alternative_t<I, DrawOp>)...};
+constexpr std::array<std::size_t, sizeof...(I)> makeWordCounts(std::index_sequence<I...>) {
+    return {wordsOf<std::variant_alternative_t<I, DrawOp>>...};
 }
 
 constexpr auto kIndexes = std::make_index_sequence<std::variant_size_v<DrawOp>>();
 constexpr auto kDecoders = makeDecoders(kIndexes);
-constexpr auto kSizes = makeSizes(kIndexes);
+constexpr auto kWordCounts = makeWordCounts(kIndexes);
+
+// Differences as zigzag varints: small steps either way take one byte.
+void putDifference(std::vector<unsigned char>& out, std::uint32_t difference) {
+    std::uint32_t v = (difference << 1) ^ (0u - (difference >> 31));
+    while (v >= 0x80) {
+        out.push_back(static_cast<unsigned char>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<unsigned char>(v));
+}
+
+std::uint32_t getDifference(const unsigned char*& p) {
+    std::uint32_t v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        const unsigned char b = *p++;
+        v |= std::uint32_t(b & 0x7f) << shift;
+        if (!(b & 0x80)) break;
+    }
+    return (v >> 1) ^ (0u - (v & 1));
+}
 
 }  // namespace
 
-DrawOp MetafileData::decode(std::size_t& pos) const {
+DrawOp MetafileData::decode(std::size_t& pos, LastValues& last) const {
     const std::size_t kind = bytes_[pos];
-    const DrawOp op = kDecoders[kind](bytes_.data() + pos + 1);
-    pos += 1 + kSizes[kind];
-    return op;
+    const unsigned char* p = bytes_.data() + pos + 1;
+    std::array<std::uint32_t, kMaxWords>& words = last[kind];
+    for (std::size_t i = 0; i < kWordCounts[kind]; ++i) words[i] += getDifference(p);
+    pos = std::size_t(p - bytes_.data());
+    return kDecoders[kind](words.data());
 }
 
 void MetafileData::append(const DrawOp& op) {
@@ -67,7 +105,7 @@ void MetafileData::append(const DrawOp& op) {
                    [&](OpPolyBezier& o) { store(o.points, points_); },
                    [&](OpPolyBezierTo& o) { store(o.points, points_); },
                    [&](OpExtTextOut& o) {
-                       store(o.text, chars_);
+                       storeText(o.text);
                        store(o.dx, ints_);
                    },
                    [&](OpSelectFont& o) {
@@ -97,20 +135,56 @@ void MetafileData::append(const DrawOp& op) {
                        qtItems_.push_back(*o.item.data);
                        o.item = Ref<QtPaintItem>{nullptr, std::uint32_t(qtItems_.size() - 1)};
                    },
-                   [](auto&) {},
+                   // Kinds without variable-length data are stored as they are.
+                   [](OpSetMapMode&) {}, [](OpSetWindowOrg&) {}, [](OpSetWindowExt&) {}, [](OpSetViewportOrg&) {},
+                   [](OpSetViewportExt&) {}, [](OpSetWorldTransform&) {}, [](OpModifyWorldTransform&) {},
+                   [](OpIntersectClipRect&) {}, [](OpResetClip&) {}, [](OpSaveDC&) {}, [](OpRestoreDC&) {},
+                   [](OpSelectPen&) {}, [](OpSelectBrush&) {}, [](OpSetBkMode&) {}, [](OpSetBkColor&) {},
+                   [](OpSetTextColor&) {}, [](OpSetTextAlign&) {}, [](OpSetPolyFillMode&) {}, [](OpBeginPath&) {},
+                   [](OpEndPath&) {}, [](OpCloseFigure&) {}, [](OpFillPath&) {}, [](OpStrokePath&) {},
+                   [](OpStrokeAndFillPath&) {}, [](OpMoveTo&) {}, [](OpLineTo&) {}, [](OpRectangle&) {},
+                   [](OpEllipse&) {}, [](OpArc&) {}, [](OpFillRect&) {}, [](OpFrameRect&) {},
+                   [](std::monostate&) {},
                },
                stored);
+    if (!appendLast_) {
+        // Recording again after shrink(): the differences continue from the last values.
+        appendLast_ = std::make_unique<LastValues>();
+        for (std::size_t pos = 0; pos < bytes_.size();) (void)decode(pos, *appendLast_);
+    }
     std::visit(
         [&](const auto& value) {
-            const auto* raw = reinterpret_cast<const unsigned char*>(&value);
-            bytes_.push_back(static_cast<unsigned char>(stored.index()));
-            bytes_.insert(bytes_.end(), raw, raw + sizeof value);
+            constexpr std::size_t n = wordsOf<std::decay_t<decltype(value)>>;
+            std::array<std::uint32_t, kMaxWords> words{};
+            if constexpr (n > 0) std::memcpy(words.data(), static_cast<const void*>(&value), sizeof value);
+            const std::size_t kind = stored.index();
+            std::array<std::uint32_t, kMaxWords>& last = (*appendLast_)[kind];
+            bytes_.push_back(static_cast<unsigned char>(kind));
+            for (std::size_t i = 0; i < n; ++i) {
+                putDifference(bytes_, words[i] - last[i]);
+                last[i] = words[i];
+            }
         },
         stored);
     ++count_;
 }
 
-DrawOp MetafileData::resolve(const DrawOp& stored) const {
+void MetafileData::storeText(Span<char16_t>& text) {
+    if (text_.size() + std::size_t(text.size) * 2 >= (std::size_t(1) << 31)) {  // beyond what an offset can say
+        text = {};
+        return;
+    }
+    const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; });
+    text.offset = std::uint32_t(text_.size() << 1) | (narrow ? 0 : 1);
+    if (narrow)
+        for (char16_t c : text) text_.push_back(static_cast<unsigned char>(c));
+    else if (text.size)
+        text_.insert(text_.end(), reinterpret_cast<const unsigned char*>(text.data),
+                     reinterpret_cast<const unsigned char*>(text.data + text.size));
+    text.data = nullptr;
+}
+
+DrawOp MetafileData::resolve(const DrawOp& stored, std::vector<char16_t>& text) const {
     DrawOp op = stored;
     std::visit(overloaded{
                    [&](OpPolyline& o) { resolveSpan(o.points, points_); },
@@ -118,7 +192,20 @@ DrawOp MetafileData::resolve(const DrawOp& stored) const {
                    [&](OpPolyBezier& o) { resolveSpan(o.points, points_); },
                    [&](OpPolyBezierTo& o) { resolveSpan(o.points, points_); },
                    [&](OpExtTextOut& o) {
-                       resolveSpan(o.text, chars_);
+                       // offset: the text's first byte, times two, plus one for two bytes a character.
+                       const std::size_t at = o.text.offset >> 1, width = (o.text.offset & 1) ? 2 : 1;
+                       if (o.text.size == 0 || at + std::size_t(o.text.size) * width > text_.size()) {
+                           o.text.data = nullptr;
+                           o.text.size = 0;
+                       } else {
+                           text.resize(o.text.size);
+                           const unsigned char* p = text_.data() + at;
+                           if (width == 1)
+                               for (std::uint32_t i = 0; i < o.text.size; ++i) text[i] = p[i];
+                           else
+                               std::memcpy(text.data(), p, std::size_t(o.text.size) * 2);
+                           o.text.data = text.data();
+                       }
                        resolveSpan(o.dx, ints_);
                    },
                    [&](OpSelectFont& o) {
@@ -133,16 +220,25 @@ DrawOp MetafileData::resolve(const DrawOp& stored) const {
                    [&](OpQtPaint& o) {
                        o.item.data = o.item.index < qtItems_.size() ? &qtItems_[o.item.index] : nullptr;
                    },
-                   [](auto&) {},
+                   [](OpSetMapMode&) {}, [](OpSetWindowOrg&) {}, [](OpSetWindowExt&) {}, [](OpSetViewportOrg&) {},
+                   [](OpSetViewportExt&) {}, [](OpSetWorldTransform&) {}, [](OpModifyWorldTransform&) {},
+                   [](OpIntersectClipRect&) {}, [](OpResetClip&) {}, [](OpSaveDC&) {}, [](OpRestoreDC&) {},
+                   [](OpSelectPen&) {}, [](OpSelectBrush&) {}, [](OpSetBkMode&) {}, [](OpSetBkColor&) {},
+                   [](OpSetTextColor&) {}, [](OpSetTextAlign&) {}, [](OpSetPolyFillMode&) {}, [](OpBeginPath&) {},
+                   [](OpEndPath&) {}, [](OpCloseFigure&) {}, [](OpFillPath&) {}, [](OpStrokePath&) {},
+                   [](OpStrokeAndFillPath&) {}, [](OpMoveTo&) {}, [](OpLineTo&) {}, [](OpRectangle&) {},
+                   [](OpEllipse&) {}, [](OpArc&) {}, [](OpFillRect&) {}, [](OpFrameRect&) {},
+                   [](std::monostate&) {},
                },
                op);
     return op;
 }
 
 void MetafileData::shrink() {
+    appendLast_.reset();
     bytes_.shrink_to_fit();
     points_.shrink_to_fit();
-    chars_.shrink_to_fit();
+    text_.shrink_to_fit();
     ints_.shrink_to_fit();
     fonts_.shrink_to_fit();
     images_.shrink_to_fit();
@@ -151,8 +247,8 @@ void MetafileData::shrink() {
 }
 
 std::size_t MetafileData::byteSize() const {
-    std::size_t bytes = sizeof(*this) + bytes_.capacity() + points_.capacity() * sizeof(POINT) +
-                        chars_.capacity() * sizeof(char16_t) + ints_.capacity() * sizeof(int) +
+    std::size_t bytes = sizeof(*this) + (appendLast_ ? sizeof(LastValues) : 0) + bytes_.capacity() + points_.capacity() * sizeof(POINT) +
+                        text_.capacity() + ints_.capacity() * sizeof(int) +
                         fonts_.capacity() * sizeof(LOGFONTW) + pictures_.capacity() * sizeof(pictures_[0]);
     for (const QImage& image : images_) bytes += sizeof(QImage) + std::size_t(image.sizeInBytes());
     for (const QtPaintItem& item : qtItems_)

@@ -1,12 +1,16 @@
 #pragma once
 // The stored form of a vector picture: the operations in order, each as its
-// kind byte followed by its plain value (so a line costs 9 bytes, not the
-// size of the largest kind), with their variable-length data (points, text,
-// advances, fonts, images, nested pictures) kept in pools.
+// kind byte followed by its plain value as 32-bit words, every word stored as
+// a variable-length difference to the same word of the kind's previous
+// operation (so a line below the last one costs 3 bytes), with their
+// variable-length data (points, text, advances, fonts, images, nested
+// pictures) kept in pools. The operations are valid only during the call
+// that play() makes with them.
 // Storage only: recording is MetafileDC, playback is DeviceContext::playPicture.
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/QtPaintItem.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -19,8 +23,10 @@ public:
     // Calls f with each operation, its data pointers resolved into the pools.
     template <class F>
     void play(F&& f) const {
+        LastValues last{};
+        std::vector<char16_t> text;  // the current operation's text, widened
         std::size_t pos = 0;
-        while (pos < bytes_.size()) f(resolve(decode(pos)));
+        while (pos < bytes_.size()) f(resolve(decode(pos, last), text));
     }
 
     // The frame in pixels of the reference device: playback stretches it to the target rectangle.
@@ -37,14 +43,22 @@ public:
     // Memory held by this picture (not by the pictures it refers to).
     std::size_t byteSize() const;
 
+    // Words of the largest kind.
+    static constexpr std::size_t kMaxWords = 16;
+
 private:
-    DrawOp resolve(const DrawOp& stored) const;
-    DrawOp decode(std::size_t& pos) const;
+    // The previous value of every kind, as words: what the differences refer to.
+    using LastValues = std::array<std::array<std::uint32_t, kMaxWords>, std::variant_size_v<DrawOp>>;
+
+    DrawOp resolve(const DrawOp& stored, std::vector<char16_t>& text) const;
+    void storeText(Span<char16_t>& text);
+    DrawOp decode(std::size_t& pos, LastValues& last) const;
 
     std::vector<unsigned char> bytes_;
+    std::unique_ptr<LastValues> appendLast_;  // while recording
     std::size_t count_ = 0;
     std::vector<POINT> points_;
-    std::vector<char16_t> chars_;
+    std::vector<unsigned char> text_;  // texts of one byte a character when they can, else two
     std::vector<int> ints_;
     std::vector<LOGFONTW> fonts_;
     std::vector<QImage> images_;

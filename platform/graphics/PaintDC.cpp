@@ -1,5 +1,6 @@
 #include "platform/graphics/PaintDC.h"
 
+#include "platform/graphics/GlyphImageCache.h"
 #include "platform/graphics/MetafileData.h"
 #include "platform/graphics/QtPaintItem.h"
 #include "platform/graphics/SvgText.h"
@@ -56,17 +57,45 @@ QBrush toQBrush(const LOGBRUSH& b) {
 }  // namespace
 
 PaintDC::PaintDC(QPainter* painter, const DeviceCaps& caps)
-    : DeviceContext(caps), painter_(painter), base_(painter->transform()) {}
+    : DeviceContext(caps),
+      painter_(painter),
+      base_(painter->transform()),
+      hadClipping_(painter->hasClipping()),
+      deviceClip_(0, 0, caps.horzRes, caps.vertRes) {
+    if (hadClipping_) deviceClip_ = deviceClip_.intersected(painter->clipBoundingRect());
+}
+
+PaintDC::~PaintDC() {
+    // The next context on this painter must not take this one's clip for the device's.
+    if (!hadClipping_ && painter_->isActive()) painter_->setClipping(false);
+}
 
 void PaintDC::applyClip() {
-    painter_->setTransform(base_);
-    if (state().clipRect) painter_->setClipRect(*state().clipRect);
-    else painter_->setClipping(false);
+    const QRectF clip = state().clipRect ? state().clipRect->intersected(deviceClip_) : deviceClip_;
+    if (painterClip_ && *painterClip_ == clip) return;
+    setTransform(base_);
+    painter_->setClipRect(clip);
+    painterClip_ = clip;
+}
+
+void PaintDC::setTransform(const QTransform& t) {
+    if (painter_->transform() != t) painter_->setTransform(t);
+}
+
+void PaintDC::setBrush(const QBrush& brush) {
+    if (painter_->brush() != brush) painter_->setBrush(brush);
+}
+
+void PaintDC::setBackground(int bkMode, TColor bkColor) {
+    const Qt::BGMode mode = bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (painter_->backgroundMode() != mode) painter_->setBackgroundMode(mode);
+    const QColor color = ToQColor(bkColor);
+    if (mode == Qt::OpaqueMode && painter_->background() != QBrush(color)) painter_->setBackground(color);
 }
 
 void PaintDC::preparePainter(bool usePen, bool useBrush) {
     applyClip();
-    painter_->setTransform(deviceTransform() * base_);
+    setTransform(deviceTransform() * base_);
     const DcState& st = state();
     if (usePen && st.pen.lopnStyle != PS_NULL) {
         QPen pen(ToQColor(st.pen.lopnColor));
@@ -85,16 +114,15 @@ void PaintDC::preparePainter(bool usePen, bool useBrush) {
         }
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
-        painter_->setPen(pen);
-    } else {
+        if (painter_->pen() != pen) painter_->setPen(pen);
+    } else if (painter_->pen().style() != Qt::NoPen) {
         painter_->setPen(Qt::NoPen);
     }
     if (useBrush) {
-        painter_->setBrush(toQBrush(st.brush));
-        painter_->setBackgroundMode(st.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-        painter_->setBackground(ToQColor(st.bkColor));
+        setBrush(toQBrush(st.brush));
+        setBackground(st.bkMode, st.bkColor);
     } else {
-        painter_->setBrush(Qt::NoBrush);
+        setBrush(Qt::NoBrush);
     }
 }
 
@@ -212,7 +240,7 @@ void PaintDC::strokePath(bool fill, bool stroke) {
     const QTransform& t = deviceTransform();
     QPainterPath path = st.path;
     path.setFillRule(st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    painter_->setTransform(base_);
+    setTransform(base_);
     QPen pen = painter_->pen();
     if (!pen.isCosmetic()) pen.setWidthF(pen.widthF() * std::sqrt(std::abs(t.determinant())));
     painter_->setPen(stroke ? pen : QPen(Qt::NoPen));
@@ -243,42 +271,57 @@ void PaintDC::drawText(const OpExtTextOut& o) {
 
     applyClip();
     if (o.options & ETO_CLIPPED) {
-        painter_->setTransform(deviceTransform() * base_);
+        setTransform(deviceTransform() * base_);
         painter_->setClipRect(normalizedRect(o.rect), Qt::IntersectClip);
+        painterClip_.reset();
     }
     if (o.options & ETO_OPAQUE) {
-        painter_->setTransform(deviceTransform() * base_);
+        setTransform(deviceTransform() * base_);
         painter_->fillRect(normalizedRect(o.rect), ToQColor(st.bkColor));
     }
     if (st.bkMode == OPAQUE && text.size()) {
-        painter_->setTransform(lineToDevice);
+        setTransform(lineToDevice);
         painter_->fillRect(QRectF(0, 0, layout.advance, tm.tmHeight), ToQColor(st.bkColor));
     }
     if (DrawLayoutAsSvgText(*painter_, layout, text, lineToDevice, ToQColor(st.textColor))) return;
-    drawLayout(layout, lineToDevice);
+    drawLayout(layout, lineToLogical);
 }
 
-void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToDevice) {
+void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToLogical) {
+    const QTransform logicalToDevice = deviceTransform() * base_;
+    const QTransform lineToDevice = lineToLogical * logicalToDevice;
     const QColor color = ToQColor(state().textColor);
-    painter_->setPen(color);
+    // Glyphs take the pen's colour only; a line pen of that colour serves.
+    const QPen& pen = painter_->pen();
+    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != color) painter_->setPen(color);
     // The text background is painted by the caller; Qt's opaque mode would
     // also misplace glyph runs.
-    painter_->setBackgroundMode(Qt::TransparentMode);
+    if (painter_->backgroundMode() != Qt::TransparentMode) painter_->setBackgroundMode(Qt::TransparentMode);
+    GlyphImageCache& glyphImages = GlyphImageCache::shared();
     for (int pass = 0; pass < (layout.emboldenOffset > 0 ? 2 : 1); ++pass) {
         for (const PlacedGlyphs& run : layout.runs) {
             if (run.glyphs.isEmpty()) continue;
-            QTransform t = run.toLine * lineToDevice;
-            if (pass == 1) t = QTransform::fromTranslate(layout.emboldenOffset, 0) * t;
-            painter_->setTransform(t);
+            QTransform runToLogical = run.toLine * lineToLogical;
+            if (pass == 1) runToLogical = QTransform::fromTranslate(layout.emboldenOffset, 0) * runToLogical;
+            const QTransform runToDevice = runToLogical * logicalToDevice;
+            if (glyphImages.draw(*painter_, run.font, run.glyphs, run.positions, runToDevice, color)) continue;
             QGlyphRun glyphs;
             glyphs.setRawFont(run.font);
             glyphs.setGlyphIndexes(run.glyphs);
             glyphs.setPositions(run.positions);
-            painter_->drawGlyphRun(QPointF(0, 0), glyphs);
+            // A run that is only moved keeps the painter's transform (a PDF
+            // writes every change of it, with the pen again).
+            if (runToLogical.type() <= QTransform::TxTranslate) {
+                setTransform(logicalToDevice);
+                painter_->drawGlyphRun(QPointF(runToLogical.dx(), runToLogical.dy()), glyphs);
+            } else {
+                setTransform(runToDevice);
+                painter_->drawGlyphRun(QPointF(0, 0), glyphs);
+            }
         }
     }
     if (layout.underline || layout.strikeOut) {
-        painter_->setTransform(lineToDevice);
+        setTransform(lineToDevice);
         const double t = std::max(layout.lineThickness, 0.5);
         if (layout.underline) painter_->fillRect(QRectF(0, layout.underlineY - t / 2, layout.advance, t), color);
         if (layout.strikeOut) painter_->fillRect(QRectF(0, layout.strikeOutY - t / 2, layout.advance, t), color);
@@ -291,12 +334,12 @@ void PaintDC::drawImage(const OpStretchDIBits& o) {
     // dest holds left, top, width, height; a negative size mirrors the image.
     const QRectF target(o.dest.left, o.dest.top, o.dest.right, o.dest.bottom);
     const QRectF source(o.src.left, o.src.top, o.src.right, o.src.bottom);
-    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!painter_->testRenderHint(QPainter::SmoothPixmapTransform)) painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (target.width() < 0 || target.height() < 0) {
         QTransform mirror = QTransform::fromTranslate(target.center().x(), target.center().y());
         mirror.scale(target.width() < 0 ? -1 : 1, target.height() < 0 ? -1 : 1);
         mirror.translate(-target.center().x(), -target.center().y());
-        painter_->setTransform(mirror * painter_->transform());
+        setTransform(mirror * painter_->transform());
     }
     painter_->drawImage(target.normalized(), *o.image.data, source.normalized());
 }
@@ -305,10 +348,11 @@ void PaintDC::drawQtItem(const QtPaintItem& item) {
     applyClip();
     const QTransform toDevice = deviceTransform() * base_;
     if (item.clip) {
-        painter_->setTransform(toDevice);
+        setTransform(toDevice);
         painter_->setClipPath(*item.clip, Qt::IntersectClip);
+        painterClip_.reset();
     }
-    painter_->setTransform(item.transform * toDevice);
+    setTransform(item.transform * toDevice);
     painter_->setBackgroundMode(Qt::TransparentMode);
     painter_->setOpacity(item.opacity);
     painter_->setRenderHint(QPainter::Antialiasing, item.antialiased);

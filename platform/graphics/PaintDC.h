@@ -2,7 +2,12 @@
 // A device context that draws with a QPainter: on a QImage for the screen, on a
 // QPdfWriter for PDF. Coordinates stay vectors all the way: the painter gets
 // the logical-to-device transform, not rounded device pixels.
+// The painter always has a clip rectangle (the device's when the state has
+// none: Qt's fast antialiased lines need one), and clip, transform, pen and
+// brush are passed to it only when they change (a PDF writes every change).
 #include "platform/graphics/DeviceContext.h"
+
+#include <optional>
 
 class QPainter;
 struct TextLayout;
@@ -12,6 +17,7 @@ class PaintDC final : public DeviceContext {
 public:
     // The painter must outlive the context; its own transform is the device space.
     PaintDC(QPainter* painter, const DeviceCaps& caps);
+    ~PaintDC() override;
 
 protected:
     void output(const DrawOp& op) override;
@@ -19,8 +25,11 @@ protected:
 private:
     void preparePainter(bool usePen, bool useBrush);
     void applyClip();
+    void setTransform(const QTransform& t);
+    void setBrush(const QBrush& brush);
+    void setBackground(int bkMode, TColor bkColor);
     void drawText(const OpExtTextOut& op);
-    void drawLayout(const TextLayout& layout, const QTransform& lineToDevice);
+    void drawLayout(const TextLayout& layout, const QTransform& lineToLogical);
     void drawImage(const OpStretchDIBits& op);
     void fillWith(const LOGBRUSH& brush, const QRectF& rect);
     void strokePath(bool fill, bool stroke);
@@ -28,4 +37,7 @@ private:
 
     QPainter* painter_;
     QTransform base_;  // the painter's transform when the context was made
+    bool hadClipping_;
+    QRectF deviceClip_;  // the device, within the painter's clip when it had one (base_ units)
+    std::optional<QRectF> painterClip_;  // the clip now on the painter; unset: not known
 };

@@ -1,6 +1,7 @@
 // Odd arguments draw what such a canvas draws, or nothing; they never crash.
 #include "Recording.h"
 
+#include "platform/graphics/MetafileData.h"
 #include "platform/graphics/RenderTargets.h"
 
 #include <QFileInfo>
@@ -94,6 +95,52 @@ TEST(Readme, UsageExampleWritesAPdfWithItsText) {
     pdf.canvas().StretchDraw(RECT{0, 0, pdf.dc()->caps().horzRes, pdf.dc()->caps().vertRes}, page);
     EXPECT_TRUE(pdf.finish());
     EXPECT_GT(QFileInfo(path).size(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<const MetafileData> recordPicture(const std::function<void(TCanvas&)>& draw) {
+    TMetafile picture;
+    picture.SetMMWidth(21000);
+    picture.SetMMHeight(29700);
+    InfoDC reference(DeviceCaps::forPixels(2100, 2970, 254, 254));
+    {
+        TMetafileCanvas c(&picture, &reference);
+        draw(c);
+    }
+    return picture.Data();
+}
+
+// Pages that are all small records: they store compactly and play on the
+// screen and into a PDF without growing anything but their output.
+TEST(BadInput, TinyRunsAndBareClipChangesPlay) {
+    const auto tinyRuns = recordPicture([](TCanvas& c) {
+        c.Font().SetHeight(-1);
+        c.Brush().SetStyle(bsClear);
+        for (int i = 0; i < 100000; ++i) c.TextOut(i % 2000, i / 40, QStringLiteral("."));
+    });
+    const auto clips = recordPicture([](TCanvas& c) {
+        HDC dc = c.Handle();
+        for (int i = 0; i < 100000; ++i) {
+            SaveDC(dc);
+            IntersectClipRect(dc, i % 2000, i % 2900, 2100, 2970);
+            if (i % 3 == 0) RestoreDC(dc, -1);
+            if (i % 7 == 0) SelectClipRgn(dc, nullptr);
+        }
+    });
+    EXPECT_LT(tinyRuns->byteSize(), std::size_t(100000) * 24);
+    EXPECT_LT(clips->byteSize(), std::size_t(100000) * 24);
+    QTemporaryDir dir;
+    for (const auto& picture : {tinyRuns, clips}) {
+        RasterTarget screen(620, 877);
+        screen.dc()->playPicture(*picture, RECT{0, 0, 620, 877});
+        EXPECT_FALSE(screen.finish().isNull());
+        PdfTarget pdf(dir.filePath(QStringLiteral("page.pdf")), 210, 297, 254);
+        pdf.dc()->playPicture(*picture, RECT{0, 0, 2100, 2970});
+        EXPECT_TRUE(pdf.finish());
+    }
 }
 
 }  // namespace
