@@ -1,7 +1,8 @@
 #include "platform/printing/VirtualSpooler.h"
 
+#include "platform/component/AtomicFile.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -66,12 +67,10 @@ SpoolResult VirtualSpooler::submit(SpoolJob job)
             result.error = QStringLiteral("cannot create the output folder %1").arg(folder);
             return result;
         }
-        QSaveFile file(freeFileName(dir, job.title));
-        if (!file.open(QIODevice::WriteOnly) || file.write(job.pdf) != job.pdf.size() || !file.commit()) {
-            result.error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+        const QString path = freeFileName(dir, job.title);
+        if (WriteFileAtomically(path, job.pdf, &result.error) != AtomicWriteStatus::Written)
             return result;
-        }
-        result.outputFile = file.fileName();
+        result.outputFile = path;
     }
     result.ok = true;
     result.jobId = ++submitted_;
