@@ -29,7 +29,15 @@ struct ServerAddress {
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
 
     static ServerAddress current() { return {cupsServer(), ippPort(), cupsEncryption()}; }
-    std::string spec() const { return host.rfind('/', 0) == 0 ? host : host + ":" + std::to_string(port); }
+    std::string spec() const
+    {
+        if (host.rfind('/', 0) == 0)
+            return host;
+        std::string s = host;  // appended piece by piece: g++ 12 warns (-Wrestrict) on a + b + c at -O3
+        s += ':';
+        s += std::to_string(port);
+        return s;
+    }
     QString shown() const { return QString::fromStdString(spec()); }
     // Makes the calling thread's libcups talk to this server too.
     void use() const
@@ -181,7 +189,6 @@ DestPtr namedDest(http_t* http, const std::string& fullName)
         return {};
     return DestPtr(copy);
 }
-
 
 std::vector<std::string> strings(ipp_attribute_t* attr)
 {
@@ -348,7 +355,7 @@ CupsTimeLimits CurrentCupsTimeLimits() { return timeLimits; }
 std::vector<SpoolerPrinterEntry> CupsSpooler::enumerate()
 {
     std::vector<SpoolerPrinterEntry> out;
-    const Connection c(ServerAddress::current(), timeLimits.listMs);
+    Connection c(ServerAddress::current(), timeLimits.listMs);
     if (!c) {
         lastError_ = c.error("connecting");
         return out;
@@ -362,7 +369,7 @@ std::vector<SpoolerPrinterEntry> CupsSpooler::enumerate()
 
 QString CupsSpooler::defaultPrinter()
 {
-    const Connection c(ServerAddress::current(), timeLimits.listMs);
+    Connection c(ServerAddress::current(), timeLimits.listMs);
     if (!c) {
         lastError_ = c.error("connecting");
         return {};
@@ -378,7 +385,7 @@ QString CupsSpooler::defaultPrinter()
 
 std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string& name)
 {
-    const Connection c(ServerAddress::current(), timeLimits.listMs);
+    Connection c(ServerAddress::current(), timeLimits.listMs);
     if (!c) {
         lastError_ = c.error("connecting");
         return std::nullopt;
