@@ -186,6 +186,27 @@ TEST_F(CupsFaults, AnUploadCutInTheMiddleIsReportedAndLeavesNoJob)
     EXPECT_EQ(activeJobs(), 0) << "a cut job stays on the server";
 }
 
+// No root or scheduler needed: a port nobody listens on.
+TEST(CupsWithoutServer, AServerThatIsNotRunningIsNamed)
+{
+    int freePort = 0;
+    {
+        const TcpProxy listener(1, 0);  // binds a free loopback port, then goes
+        freePort = listener.port();
+    }
+    ASSERT_GT(freePort, 0);
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    const QByteArray nowhere = QByteArrayLiteral("127.0.0.1:") + QByteArray::number(freePort);
+    cupsSetServer(nowhere.constData());
+    CupsSpooler spooler;
+    EXPECT_TRUE(spooler.enumerate().empty());
+    EXPECT_TRUE(spooler.lastError().contains(QStringLiteral("cannot connect to the print server ") + QString::fromLatin1(nowhere)))
+        << spooler.lastError().toStdString();
+    EXPECT_FALSE(spooler.describe(queue).has_value());
+    EXPECT_FALSE(spooler.lastError().contains(QStringLiteral("does not exist"))) << spooler.lastError().toStdString();
+    cupsSetServer(before.isEmpty() ? nullptr : before.constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
