@@ -12,7 +12,9 @@ AtomicWriteStatus WriteFileAtomically(const QString& path, const QByteArray& dat
     const QString shown = QDir::toNativeSeparators(path);
     auto fail = [&](AtomicWriteStatus status, const QString& why) {
         if (error != nullptr)
-            *error = QStringLiteral("cannot write \"%1\": %2").arg(shown, why);
+            *error = (status == AtomicWriteStatus::NotCreated ? QStringLiteral("Cannot create file \"%1\": %2")
+                                                               : QStringLiteral("Cannot write file \"%1\": %2"))
+                         .arg(shown, why);
         return status;
     };
     QSaveFile file(path);

@@ -3,6 +3,7 @@
 // without root.
 #include "SetPrinterTestSupport.h"
 
+#include "platform/component/Exceptions.h"
 #include "platform/printing/Spooler.h"
 #include "tests/support/SmallDisk.h"
 
@@ -47,6 +48,8 @@ TEST_F(SettingsOnAFullDisk, SaveToFileReturnsFalseAndKeepsTheOldFile)
     EXPECT_EQ(loaded.Copies(), 2);
     disk_.makeRoom();
     EXPECT_TRUE(settings.SaveToFile(file));
+    // A file that cannot be made at all still raises the platform's error.
+    EXPECT_THROW(settings.SaveToFile(disk_.path(QStringLiteral("missing/settings.kvp"))), EFCreateError);
 }
 
 TEST_F(SettingsOnAFullDisk, AUserPaperThatCannotBeStoredLeavesTheOthers)
