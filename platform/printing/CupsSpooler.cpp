@@ -29,7 +29,7 @@ struct ServerAddress {
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
 
     static ServerAddress current() { return {cupsServer(), ippPort(), cupsEncryption()}; }
-    std::string spec() const
+    std::string hostAndPort() const
     {
         if (host.rfind('/', 0) == 0)
             return host;
@@ -38,11 +38,11 @@ struct ServerAddress {
         s += std::to_string(port);
         return s;
     }
-    QString shown() const { return QString::fromStdString(spec()); }
+    QString shown() const { return QString::fromStdString(hostAndPort()); }
     // Makes the calling thread's libcups talk to this server too.
     void use() const
     {
-        cupsSetServer(spec().c_str());
+        cupsSetServer(hostAndPort().c_str());
         cupsSetEncryption(encryption);
     }
 };
