@@ -1,5 +1,7 @@
 #include "platform/component/AtomicFile.h"
 
+#include "platform/component/Exceptions.h"
+
 #include <QDir>
 #include <QSaveFile>
 
@@ -36,4 +38,14 @@ AtomicWriteStatus WriteFileAtomically(const QString& path, const QByteArray& dat
     if (!file.commit())
         return fail(AtomicWriteStatus::NotWritten, file.errorString());
     return AtomicWriteStatus::Written;
+}
+
+void SaveFileAtomically(const QString& path, const QByteArray& data)
+{
+    QString error;
+    switch (WriteFileAtomically(path, data, &error)) {
+    case AtomicWriteStatus::Written: return;
+    case AtomicWriteStatus::NotCreated: throw EFCreateError(error);
+    case AtomicWriteStatus::NotWritten: throw EWriteError(error);
+    }
 }

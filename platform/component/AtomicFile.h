@@ -14,3 +14,7 @@ enum class AtomicWriteStatus {
 
 // *error (when given) says what failed and names the file.
 AtomicWriteStatus WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// The same for callers whose failures are errors: EFCreateError or
+// EWriteError, naming the file.
+void SaveFileAtomically(const QString& path, const QByteArray& data);
