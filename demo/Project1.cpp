@@ -2,6 +2,7 @@
 // component, and the hidden chart form.
 #include "demo/ChartUnit.h"
 #include "demo/Unit1.h"
+#include "platform/text/FontAvailability.h"
 #include "platform/ui/Application.h"
 #include "window/kvPrevFrm.h"
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The pages would come out without their text.
+    if (!TextFacesInstalled()) qWarning("kvprev demo: no installed font can draw text; the pages will show none");
     RegisterPreviewWindow();
     Application()->Initialize();
     Application()->SetMainFormOnTaskBar(true);

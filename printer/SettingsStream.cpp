@@ -10,8 +10,10 @@
 // read, and the platform's reader usually fails on the bytes that follow.
 #include "printer/kvSetPrinter.h"
 
+#include "platform/component/AtomicFile.h"
 #include "platform/component/Exceptions.h"
 #include "platform/component/FileStream.h"
+#include "platform/component/MemoryStream.h"
 #include "platform/component/Reader.h"
 #include "platform/component/Stream.h"
 #include "platform/component/Writer.h"
@@ -111,14 +113,22 @@ bool TkvSetPrinter::SaveToFile(const QString& AFile)
 {
     if (NoPrinter())
         return false;
-    // Failing to create the file raises the platform's file error.
-    TFileStream file(AFile, fmCreate | fmShareDenyNone);
+    TMemoryStream stream;
     try {
-        file.WriteComponent(this);
-        return true;
+        stream.WriteComponent(this);
     } catch (const std::exception&) {
         return false;
     }
+    // The stream goes to disk in one piece: a full disk gives False and keeps
+    // the old file whole. Failing to create the file raises the platform's
+    // file error.
+    QString error;
+    switch (WriteFileAtomically(AFile, stream.Bytes(), &error)) {
+    case AtomicWriteStatus::Written: return true;
+    case AtomicWriteStatus::NotCreated: throw EFCreateError(error);
+    case AtomicWriteStatus::NotWritten: break;
+    }
+    return false;
 }
 
 bool TkvSetPrinter::LoadFromFile(const QString& AFile)

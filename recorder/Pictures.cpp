@@ -31,7 +31,10 @@ void loadPicture(TPicture& picture, const QString& fileName) {
 
 }  // namespace
 
+// Without an open page (before BeginDoc, after EndDoc) the picture calls do
+// nothing, as StretchDrawMetaFile always has.
 void TCustomkvPrev::DrawPict(int X1, int Y1, const QString& FileName) {
+    if (!FCanvas) return;
     TPicture picture;
     loadPicture(picture, FileName);
     SetBkMode(FCanvas->Handle(), TRANSPARENT);
@@ -43,6 +46,7 @@ void TCustomkvPrev::DrawPict(int X1, int Y1, const QString& FileName) {
 }
 
 void TCustomkvPrev::StretchDrawPict(int X1, int X2, int Y1, int Y2, bool IsFit, const QString& FileName) {
+    if (!FCanvas) return;
     Application()->ProcessMessages();
     TPicture picture;
     loadPicture(picture, FileName);
@@ -70,7 +74,7 @@ void TCustomkvPrev::StretchDrawPict(int X1, int X2, int Y1, int Y2, bool IsFit, 
 }
 
 void TCustomkvPrev::StretchDrawBitmap(const RECT& ARect, const TBitmap* Pict) {
-    if (!Pict) return;
+    if (!Pict || (!FPrinting && !FCanvas)) return;
     DWORD infoSize = 0, imageSize = 0;
     GetDIBSizes(*Pict, infoSize, imageSize);
     if (infoSize == 0) return;

@@ -62,7 +62,7 @@ void TkvPrevForm::PdfExportClick(TObject*) {
     } catch (const Exception& e) {
         error = e.Message();
     } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
+        error = QString::fromUtf8(e.what());
     }
     // A job that never started leaves the file name behind.
     Printer().SetOutputFile(QString());

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <map>
+
 namespace {
 
 constexpr int kButtonSide = 24;
@@ -137,9 +139,7 @@ QImage greyed(const QImage& source) {
     return out;
 }
 
-}  // namespace
-
-QImage ButtonGlyph(PreviewGlyph glyph) {
+QImage makeButtonGlyph(PreviewGlyph glyph) {
     const QImage normal = render(glyph, kButtonSide).convertToFormat(QImage::Format_ARGB32);
     QImage both(2 * kButtonSide, kButtonSide, QImage::Format_ARGB32);
     both.fill(Qt::transparent);
@@ -149,4 +149,20 @@ QImage ButtonGlyph(PreviewGlyph glyph) {
     return both;
 }
 
-QImage MenuImage(PreviewGlyph glyph) { return render(glyph, kMenuSide); }
+}  // namespace
+
+// Made once per process: every window's buttons then share one image per
+// glyph, and with it one icon.
+QImage ButtonGlyph(PreviewGlyph glyph) {
+    static std::map<PreviewGlyph, QImage> made;
+    auto it = made.find(glyph);
+    if (it == made.end()) it = made.emplace(glyph, makeButtonGlyph(glyph)).first;
+    return it->second;
+}
+
+QImage MenuImage(PreviewGlyph glyph) {
+    static std::map<PreviewGlyph, QImage> made;
+    auto it = made.find(glyph);
+    if (it == made.end()) it = made.emplace(glyph, render(glyph, kMenuSide)).first;
+    return it->second;
+}

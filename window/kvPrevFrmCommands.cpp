@@ -71,6 +71,7 @@ void TkvPrevForm::PrintBtnClick(TObject*) {
     SetButtonEnabled(PrintBtn, false);
     Repaint();
     const std::weak_ptr<int> alive = FAlive;
+    QString printError;
     WithFinally(
         [&] {
             FPrev->kvSetPrinter()->GetPrinterInfo(false);
@@ -85,10 +86,14 @@ void TkvPrevForm::PrintBtnClick(TObject*) {
                     break;
                 case prSelection: break;
             }
-            // A failed job has been ended by Print; the preview carries on.
+            // A failed job has been ended by Print; the preview carries on,
+            // and the error is shown once the preview is restored.
             try {
                 PrintWithProgress();
+            } catch (const std::exception& e) {
+                printError = QString::fromUtf8(e.what());
             } catch (...) {
+                printError = QStringLiteral("印刷できませんでした。");
             }
         },
         [&] {
@@ -101,6 +106,8 @@ void TkvPrevForm::PrintBtnClick(TObject*) {
                 ShowPrintedFile();
                 Screen()->SetCursor(crDefault);
                 Repaint();
+                // Nobody may believe the pages were printed.
+                if (!printError.isEmpty()) MessageBox(printError, Caption(), MB_OK | MB_ICONERROR);
             }
             if (failed) std::rethrow_exception(failed);
         });

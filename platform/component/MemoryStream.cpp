@@ -1,5 +1,6 @@
 #include "platform/component/MemoryStream.h"
 
+#include "platform/component/AtomicFile.h"
 #include "platform/component/Exceptions.h"
 #include "platform/component/FileStream.h"
 
@@ -62,7 +63,4 @@ void TMemoryStream::LoadFromFile(const QString& fileName) {
 
 void TMemoryStream::SaveToStream(TStream& dest) { dest.WriteBuffer(FData.constData(), FData.size()); }
 
-void TMemoryStream::SaveToFile(const QString& fileName) {
-    TFileStream file(fileName, fmCreate);
-    SaveToStream(file);
-}
+void TMemoryStream::SaveToFile(const QString& fileName) { SaveFileAtomically(fileName, FData); }

@@ -1,8 +1,10 @@
 #include "platform/component/StringList.h"
 
+#include "platform/component/AtomicFile.h"
 #include "platform/component/Exceptions.h"
 #include "platform/component/FileStream.h"
 #include "platform/component/Filer.h"
+#include "platform/component/MemoryStream.h"
 #include "platform/component/Published.h"
 #include "platform/component/Reader.h"
 #include "platform/component/TextDecoding.h"
@@ -125,9 +127,11 @@ void TStrings::LoadFromStream(TStream& stream) {
     SetText(DecodeText(bytes));
 }
 
+// In one piece: a full disk raises and leaves the old file whole.
 void TStrings::SaveToFile(const QString& fileName) const {
-    TFileStream file(fileName, fmCreate);
-    SaveToStream(file);
+    TMemoryStream stream;
+    SaveToStream(stream);
+    SaveFileAtomically(fileName, stream.Bytes());
 }
 
 void TStrings::SaveToStream(TStream& stream) const {

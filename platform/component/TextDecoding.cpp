@@ -14,7 +14,9 @@ QString DecodeText(const QByteArray& bytes) {
     if (view.startsWith("\xFF\xFE")) return Decode(QStringDecoder(QStringDecoder::Utf16LE), view.sliced(2));
     if (view.startsWith("\xFE\xFF")) return Decode(QStringDecoder(QStringDecoder::Utf16BE), view.sliced(2));
 
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a sequence left unfinished at the end of the input is an
+    // error too (CP932 bytes such as D0 B6 DD would otherwise read as UTF-8).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(view);
     if (!utf8.hasError()) return text;
     QStringDecoder cp932("windows-31j");

@@ -4,6 +4,8 @@
 #include "platform/ui/Application.h"
 
 #include <QBitmap>
+#include <QHash>
+#include <QIcon>
 #include <QToolButton>
 
 #include <algorithm>
@@ -21,6 +23,25 @@ QPixmap glyphFrame(const QImage& glyph, int count, int index) {
         return pixmap;
     }
     return QPixmap::fromImage(frame);
+}
+
+// The icon of a glyph image, made once: Qt keeps the scaled pixmaps of every
+// QIcon in its cache, so buttons that each made their own icon from the same
+// glyph would grow the process with every window. The key is the image's
+// data (shared by its copies); the cache is emptied when it gets large, so
+// glyphs made afresh each time cannot fill it.
+QIcon iconOf(const QImage& glyph, int count) {
+    static QHash<QPair<qint64, int>, QIcon> icons;
+    const QPair<qint64, int> key(glyph.cacheKey(), count);
+    if (const auto it = icons.constFind(key); it != icons.constEnd()) return *it;
+    if (icons.size() >= 256) icons.clear();
+    QIcon icon;
+    icon.addPixmap(glyphFrame(glyph, count, 0), QIcon::Normal, QIcon::Off);
+    if (count >= 2) icon.addPixmap(glyphFrame(glyph, count, 1), QIcon::Disabled);
+    if (count >= 3) icon.addPixmap(glyphFrame(glyph, count, 2), QIcon::Active);
+    if (count >= 4) icon.addPixmap(glyphFrame(glyph, count, 3), QIcon::Normal, QIcon::On);
+    icons.insert(key, icon);
+    return icon;
 }
 
 }  // namespace
@@ -120,12 +141,7 @@ void TSpeedButton::applyGlyph() {
         return;
     }
     const int count = std::min(FNumGlyphs, FGlyph.width());
-    QIcon icon;
-    icon.addPixmap(glyphFrame(FGlyph, count, 0), QIcon::Normal, QIcon::Off);
-    if (count >= 2) icon.addPixmap(glyphFrame(FGlyph, count, 1), QIcon::Disabled);
-    if (count >= 3) icon.addPixmap(glyphFrame(FGlyph, count, 2), QIcon::Active);
-    if (count >= 4) icon.addPixmap(glyphFrame(FGlyph, count, 3), QIcon::Normal, QIcon::On);
-    b->setIcon(icon);
+    b->setIcon(iconOf(FGlyph, count));
     b->setIconSize(QSize(FGlyph.width() / count, FGlyph.height()));
     applyStyle();
 }

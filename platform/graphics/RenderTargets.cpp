@@ -2,6 +2,8 @@
 
 #include "platform/graphics/PaintDC.h"
 
+#include "platform/component/AtomicFile.h"
+
 #include <QPageSize>
 
 RasterTarget::RasterTarget(int width, int height, int dpi, QColor background)
@@ -26,7 +28,9 @@ QImage RasterTarget::finish() {
 }
 
 PdfTarget::PdfTarget(const QString& path, double paperWidthMM, double paperHeightMM, int dpi, const QString& title)
-    : writer_(std::make_unique<QPdfWriter>(path)) {
+    : path_(path) {
+    buffer_.open(QIODevice::WriteOnly);
+    writer_ = std::make_unique<QPdfWriter>(&buffer_);
     writer_->setResolution(dpi);
     writer_->setTitle(title);
     writer_->setCreator(QStringLiteral("kvprev"));
@@ -61,6 +65,11 @@ void PdfTarget::newPage() {
 bool PdfTarget::finish() {
     canvas_.SetHandle(nullptr);
     dc_.reset();
-    if (!painter_ || !painter_->isActive()) return false;
-    return painter_->end();
+    if (finished_) return error_.isEmpty();
+    finished_ = true;
+    if (!painter_ || !painter_->isActive() || !painter_->end()) {
+        error_ = QStringLiteral("cannot make the PDF for \"%1\"").arg(path_);
+        return false;
+    }
+    return WriteFileAtomically(path_, buffer_.data(), &error_) == AtomicWriteStatus::Written;
 }

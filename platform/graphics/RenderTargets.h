@@ -3,6 +3,7 @@
 // document, each owning its painter and its painting context.
 #include "platform/graphics/Canvas.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -42,11 +43,17 @@ public:
     HDC dc() const;
     TCanvas& canvas() { return canvas_; }
     void newPage();
-    // Ends the document; false when it could not be written.
+    // Ends the document and writes the file in one piece; false (and
+    // error()) when it could not be written, an older file then stays whole.
     bool finish();
+    const QString& error() const { return error_; }
 
 private:
     void makeContext();
+    QString path_;
+    QBuffer buffer_;
+    QString error_;
+    bool finished_ = false;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<PaintDC> dc_;

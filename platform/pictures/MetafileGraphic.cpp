@@ -3,6 +3,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/pictures/EmfPlayer.h"
+#include "platform/pictures/EmfRecords.h"
 #include "platform/pictures/PictureError.h"
 #include "platform/pictures/WmfPlayer.h"
 
@@ -99,10 +100,16 @@ void LoadWinMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
 
 void TMetafileGraphic::LoadFromBuffer(std::span<const std::uint8_t> data)
 {
+    // Told apart by their contents; data that is neither says so, rather
+    // than failing as a broken EMF.
+    const bool emfHeader =
+        data.size() >= 4 && (data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t(data[3]) << 24) == EMR_HEADER;
     if (IsWmfData(data))
         LoadWinMetaFile(metafile_, data);
-    else
+    else if (emfHeader)
         LoadEnhMetaFile(metafile_, data);
+    else
+        throw EInvalidGraphic("not a metafile (neither an EMF header record nor a WMF header)");
 }
 
 std::unique_ptr<TGraphic> TMetafileGraphic::Clone() const

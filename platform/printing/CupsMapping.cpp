@@ -4,6 +4,7 @@
 #include "platform/printing/PrinterDriver.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -58,14 +59,23 @@ QString mediumName(const std::string& pwg)
     return QString::fromStdString(middle.empty() ? pwg : middle);
 }
 
-PaperEntry paperFor(const CupsMedium& m, SHORT& nextDriverCode)
+// The largest edge a device mode holds (signed 16-bit tenths), in hundredths.
+constexpr int MaxMediumHundredths = MaxPaperEdge * 10;
+
+// A server's margin within what a sheet can have: negative ones count as none.
+int marginTenths(int hundredths) { return tenthsUp(std::clamp(hundredths, 0, MaxMediumHundredths)); }
+
+// Nothing for a medium of no size or one larger than a device mode holds.
+std::optional<PaperEntry> paperFor(const CupsMedium& m, SHORT& nextDriverCode)
 {
+    if (m.width <= 0 || m.length <= 0 || m.width > MaxMediumHundredths || m.length > MaxMediumHundredths)
+        return std::nullopt;
     const PaperSpec* paper = PaperByPwgName(m.name);
     if (paper == nullptr)
         paper = PaperBySize(m.width * 10, m.length * 10);
     PaperEntry e;
     e.keyword = m.name;
-    e.margins = PaperMargins{tenthsUp(m.left), tenthsUp(m.top), tenthsUp(m.right), tenthsUp(m.bottom)};
+    e.margins = PaperMargins{marginTenths(m.left), marginTenths(m.top), marginTenths(m.right), marginTenths(m.bottom)};
     if (paper != nullptr) {
         e.code = paper->windowsCode != 0 ? paper->windowsCode : nextDriverCode++;
         e.name = QString::fromUtf16(paper->name);
@@ -128,12 +138,12 @@ PrinterDescription DescribeCupsPrinter(const CupsCapabilities& caps)
 
     SHORT nextDriverCode = DriverPaperCodeBase;
     for (const CupsMedium& m : caps.media) {
-        PaperEntry e = paperFor(m, nextDriverCode);
-        if (p.paper(e.code) == nullptr && p.papers.size() < 512)
-            p.papers.push_back(std::move(e));
+        std::optional<PaperEntry> e = paperFor(m, nextDriverCode);
+        if (e && p.paper(e->code) == nullptr && p.papers.size() < 512)
+            p.papers.push_back(std::move(*e));
     }
     if (p.papers.empty())
-        p.papers.push_back(paperFor(CupsMedium{"iso_a4_210x297mm", {}, 21000, 29700, 0, 0, 0, 0}, nextDriverCode));
+        p.papers.push_back(*paperFor(CupsMedium{"iso_a4_210x297mm", {}, 21000, 29700, 0, 0, 0, 0}, nextDriverCode));
     const PaperEntry* defaultPaper = &p.papers.front();
     for (const PaperEntry& e : p.papers)
         if (e.keyword == caps.defaultMedia)

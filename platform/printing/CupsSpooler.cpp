@@ -1,18 +1,126 @@
 #include "platform/printing/CupsSpooler.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 
 namespace {
 
+CupsTimeLimits timeLimits;
+
+bool failed(ipp_status_t status) { return status > IPP_STATUS_OK_EVENTS_COMPLETE; }
+
+// ---- the connection to the server -------------------------------------------------
+
+// The server this thread's libcups settings name (CUPS_SERVER, client.conf or
+// the local scheduler), taken on the calling thread for a job sent beside it.
+struct ServerAddress {
+    std::string host;  // a name, an address or a socket path
+    int port = 0;
+    http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+
+    static ServerAddress current() { return {cupsServer(), ippPort(), cupsEncryption()}; }
+    std::string hostAndPort() const
+    {
+        if (host.rfind('/', 0) == 0)
+            return host;
+        std::string s = host;  // appended piece by piece: g++ 12 warns (-Wrestrict) on a + b + c at -O3
+        s += ':';
+        s += std::to_string(port);
+        return s;
+    }
+    QString shown() const { return QString::fromStdString(hostAndPort()); }
+    // Makes the calling thread's libcups talk to this server too.
+    void use() const
+    {
+        cupsSetServer(hostAndPort().c_str());
+        cupsSetEncryption(encryption);
+    }
+};
+
+// A connection of our own with a time limit on every wait (connecting,
+// sending, answering); libcups's shared connection would wait for ever.
+class Connection {
+public:
+    Connection(ServerAddress server, int limitMs) : server_(std::move(server)), limitMs_(limitMs)
+    {
+        http_ = httpConnect2(server_.host.c_str(), server_.port, nullptr, AF_UNSPEC, server_.encryption, 1, limitMs_,
+                             nullptr);
+        if (http_ == nullptr)
+            connectError_ = QString::fromLocal8Bit(std::strerror(errno));
+        else
+            httpSetTimeout(http_, limitMs_ / 1000.0, &Connection::expired, this);
+    }
+    ~Connection()
+    {
+        if (http_ != nullptr)
+            httpClose(http_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    explicit operator bool() const { return http_ != nullptr; }
+    http_t* get() const { return http_; }
+    bool timedOut() const { return timedOut_; }
+
+    // What failed and where: no connection, a limit that expired, or the
+    // server's own answer to the call.
+    QString error(const char* call) const
+    {
+        if (http_ == nullptr)
+            return QStringLiteral("CUPS: cannot connect to the print server %1: %2").arg(server_.shown(), connectError_);
+        if (timedOut_)
+            return QStringLiteral("CUPS: the print server %1 did not answer within %2 s (%3)")
+                .arg(server_.shown(), QString::number(limitMs_ / 1000.0), QLatin1String(call));
+        return QStringLiteral("CUPS: %1 failed on the print server %2: %3")
+            .arg(QLatin1String(call), server_.shown(), QString::fromUtf8(cupsLastErrorString()));
+    }
+
+    // A destination that was not found: the server did not answer, refused,
+    // or has no such queue.
+    QString destinationError(const std::string& name) const
+    {
+        if (http_ == nullptr || timedOut_ || failed(cupsLastError()))
+            return error("cupsGetDests2");
+        return QStringLiteral("CUPS: the print server %1 has no queue \"%2\"")
+            .arg(server_.shown(), QString::fromStdString(name));
+    }
+
+private:
+    // Gives up the call. libcups goes on with the next request of the same
+    // operation (and retries some); once the server has not answered, those
+    // get only a moment, so that the whole operation ends near the limit.
+    static int expired(http_t* http, void* data)
+    {
+        auto* self = static_cast<Connection*>(data);
+        if (!self->timedOut_) {
+            self->timedOut_ = true;
+            httpSetTimeout(http, 0.01, &Connection::expired, self);
+        }
+        return 0;
+    }
+
+    ServerAddress server_;
+    int limitMs_;
+    http_t* http_ = nullptr;
+    QString connectError_;
+    bool timedOut_ = false;
+};
+
 // ---- owners of libcups objects --------------------------------------------------
 
 class DestList {
 public:
-    DestList() { count_ = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_); }
+    explicit DestList(http_t* http) { count_ = cupsGetDests2(http, &dests_); }
     ~DestList() { cupsFreeDests(count_, dests_); }
     DestList(const DestList&) = delete;
     DestList& operator=(const DestList&) = delete;
@@ -32,6 +140,11 @@ struct InfoDeleter {
     void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
 };
 using InfoPtr = std::unique_ptr<cups_dinfo_t, InfoDeleter>;
+
+struct IppDeleter {
+    void operator()(ipp_t* i) const { ippDelete(i); }
+};
+using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
 
 class Options {
 public:
@@ -59,17 +172,22 @@ std::string destName(const cups_dest_t& d)
     return name;
 }
 
-DestPtr namedDest(const std::string& fullName)
+// One destination, from the list the server gives on this connection:
+// cupsGetNamedDest falls back to libcups's own connection, which has no time
+// limit, when the server does not answer.
+DestPtr namedDest(http_t* http, const std::string& fullName)
 {
     const std::size_t slash = fullName.find('/');
     const std::string name = fullName.substr(0, slash);
     const std::string instance = slash == std::string::npos ? std::string() : fullName.substr(slash + 1);
-    return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), instance.empty() ? nullptr : instance.c_str()));
-}
-
-QString cupsError(const char* call)
-{
-    return QStringLiteral("CUPS: %1 failed: %2").arg(QLatin1String(call), QString::fromUtf8(cupsLastErrorString()));
+    const DestList dests(http);
+    const std::span<cups_dest_t> all = dests.all();
+    cups_dest_t* const found =
+        cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), int(all.size()), all.data());
+    cups_dest_t* copy = nullptr;
+    if (found == nullptr || cupsCopyDest(found, 0, &copy) != 1)
+        return {};
+    return DestPtr(copy);
 }
 
 std::vector<std::string> strings(ipp_attribute_t* attr)
@@ -98,52 +216,191 @@ Resolution resolutionAt(ipp_attribute_t* attr, int i)
 }
 
 // Closes a submission that went wrong: the document request is finished (its
-// response read) and the job cancelled, so nothing stays open on the server.
-// Returns what failed on the way, to add to the first error.
-QString abandonJob(cups_dest_t* dest, cups_dinfo_t* info, int jobId, bool documentOpen)
+// response read) when the connection still works, and the job cancelled on a
+// connection of its own, so nothing stays open on the server. Returns what
+// failed on the way, to add to the first error.
+QString abandonJob(Connection& c, const ServerAddress& server, int limitMs, cups_dest_t* dest, cups_dinfo_t* info,
+                   int jobId, bool documentOpen)
 {
     QString more;
-    if (documentOpen && cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        more += QStringLiteral("; ") + cupsError("cupsFinishDestDocument");
-    if (jobId > 0 && cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        more += QStringLiteral("; job %1 could not be cancelled: ").arg(jobId) + cupsError("cupsCancelDestJob");
+    if (documentOpen && !c.timedOut() && failed(cupsFinishDestDocument(c.get(), dest, info)))
+        more += QStringLiteral("; ") + c.error("cupsFinishDestDocument");
+    if (jobId > 0) {
+        Connection cancel(server, limitMs);
+        if (!cancel || failed(cupsCancelDestJob(cancel.get(), dest, jobId)))
+            more += QStringLiteral("; job %1 could not be cancelled: ").arg(jobId) + cancel.error("cupsCancelDestJob");
+    }
     return more;
+}
+
+// Whether the server holds the whole job: cupsFinishDestDocument can answer
+// successful-ok for an upload that was cut, and only the job's state tells.
+// Empty when it arrived whole, else what is wrong.
+QString jobArrivalProblem(Connection& c, const ServerAddress& server, int jobId, qsizetype bytes)
+{
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", server.port, "/jobs/%d", jobId);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-k-octets"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    const IppPtr response(cupsDoRequest(c.get(), request, "/"));
+    if (!response || failed(cupsLastError()))
+        return c.error("Get-Job-Attributes");
+    const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
+    const std::vector<std::string> reasons = strings(ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD));
+    const int received = ippGetInteger(ippFindAttribute(response.get(), "job-k-octets", IPP_TAG_INTEGER), 0);
+    const qsizetype sent = (bytes + 1023) / 1024;
+    const bool incoming = std::find(reasons.begin(), reasons.end(), "job-incoming") != reasons.end();
+    const bool ended = state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED;
+    if (!incoming && !ended && received >= sent)
+        return {};
+    QStringList why;
+    for (const std::string& r : reasons)
+        why << QString::fromStdString(r);
+    return QStringLiteral("CUPS: job %1 did not arrive whole at the print server %2: %3 of %4 KB received (%5)")
+        .arg(jobId)
+        .arg(server.shown())
+        .arg(received)
+        .arg(sent)
+        .arg(why.join(QStringLiteral(", ")));
+}
+
+// Runs work on a thread of its own. The calling thread, when it is the user
+// interface's, goes on painting and running timers meanwhile; user input
+// waits until the work is done.
+void runBesideTheUserInterface(const std::function<void()>& work)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread()) {
+        work();
+        return;
+    }
+    const std::unique_ptr<QThread> thread(QThread::create(work));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+}
+
+// The whole submission, on one connection with the sending limit.
+SpoolResult sendJob(const ServerAddress& server, const CupsTimeLimits& limits, const PrinterDescription& printer,
+                    const SpoolJob& job)
+{
+    server.use();
+    SpoolResult result;
+    Connection c(server, limits.sendMs);
+    if (!c) {
+        result.error = c.error("connecting");
+        return result;
+    }
+    DestPtr dest = namedDest(c.get(), printer.cupsName);
+    if (!dest) {
+        result.error = c.destinationError(printer.cupsName);
+        return result;
+    }
+    InfoPtr info(cupsCopyDestInfo(c.get(), dest.get()));
+    if (!info) {
+        result.error = c.error("cupsCopyDestInfo");
+        return result;
+    }
+    const Options options(CupsJobOptions(printer, DevModeHeader(job.devMode)));
+    const QByteArray title = job.title.toUtf8();
+
+    int jobId = 0;
+    if (failed(cupsCreateDestJob(c.get(), dest.get(), info.get(), &jobId, title.constData(), options.count(),
+                                 options.get()))) {
+        result.error = c.error("cupsCreateDestJob");
+        result.error += abandonJob(c, server, limits.listMs, dest.get(), info.get(), jobId, false);
+        return result;
+    }
+    if (cupsStartDestDocument(c.get(), dest.get(), info.get(), jobId, title.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1)
+        != HTTP_STATUS_CONTINUE) {
+        result.error = c.error("cupsStartDestDocument");
+        result.error += abandonJob(c, server, limits.listMs, dest.get(), info.get(), jobId, false);
+        return result;
+    }
+    constexpr qsizetype chunk = 64 * 1024;
+    for (qsizetype at = 0; at < job.pdf.size(); at += chunk) {
+        const qsizetype n = std::min(chunk, job.pdf.size() - at);
+        if (cupsWriteRequestData(c.get(), job.pdf.constData() + at, std::size_t(n)) != HTTP_STATUS_CONTINUE) {
+            result.error = c.error("cupsWriteRequestData");
+            result.error += abandonJob(c, server, limits.listMs, dest.get(), info.get(), jobId, true);
+            return result;
+        }
+    }
+    if (failed(cupsFinishDestDocument(c.get(), dest.get(), info.get()))) {
+        result.error = c.error("cupsFinishDestDocument");
+        result.error += abandonJob(c, server, limits.listMs, dest.get(), info.get(), jobId, false);
+        return result;
+    }
+    if (const QString problem = jobArrivalProblem(c, server, jobId, job.pdf.size()); !problem.isEmpty()) {
+        result.error = problem;
+        result.error += abandonJob(c, server, limits.listMs, dest.get(), info.get(), jobId, false);
+        return result;
+    }
+    result.ok = true;
+    result.jobId = jobId;
+    return result;
 }
 
 }  // namespace
 
+void SetCupsTimeLimits(const CupsTimeLimits& limits) { timeLimits = limits; }
+
+CupsTimeLimits CurrentCupsTimeLimits() { return timeLimits; }
+
 std::vector<SpoolerPrinterEntry> CupsSpooler::enumerate()
 {
-    DestList dests;
     std::vector<SpoolerPrinterEntry> out;
+    Connection c(ServerAddress::current(), timeLimits.listMs);
+    if (!c) {
+        lastError_ = c.error("connecting");
+        return out;
+    }
+    DestList dests(c.get());
     for (const cups_dest_t& d : dests.all())
         out.push_back({QString::fromStdString(destName(d)), false});
-    lastError_ = out.empty() && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE ? cupsError("cupsGetDests2") : QString();
+    lastError_ = c.timedOut() || (out.empty() && failed(cupsLastError())) ? c.error("cupsGetDests2") : QString();
     return out;
 }
 
 QString CupsSpooler::defaultPrinter()
 {
-    DestList dests;
+    Connection c(ServerAddress::current(), timeLimits.listMs);
+    if (!c) {
+        lastError_ = c.error("connecting");
+        return {};
+    }
+    DestList dests(c.get());
     for (const cups_dest_t& d : dests.all())
         if (d.is_default)
             return QString::fromStdString(destName(d));
+    if (c.timedOut())
+        lastError_ = c.error("cupsGetDests2");
     return {};
 }
 
 std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string& name)
 {
-    DestPtr dest = namedDest(name);
+    Connection c(ServerAddress::current(), timeLimits.listMs);
+    if (!c) {
+        lastError_ = c.error("connecting");
+        return std::nullopt;
+    }
+    DestPtr dest = namedDest(c.get(), name);
     if (!dest) {
-        lastError_ = cupsError("cupsGetNamedDest");
+        lastError_ = c.destinationError(name);
         return std::nullopt;
     }
-    InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+    InfoPtr info(cupsCopyDestInfo(c.get(), dest.get()));
     if (!info) {
-        lastError_ = cupsError("cupsCopyDestInfo");
+        lastError_ = c.error("cupsCopyDestInfo");
         return std::nullopt;
     }
-    http_t* const http = CUPS_HTTP_DEFAULT;
+    http_t* const http = c.get();
     cups_dest_t* const d = dest.get();
     cups_dinfo_t* const i = info.get();
 
@@ -209,6 +466,10 @@ std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string&
     }
     const std::vector<std::string> handling = strings(cupsFindDestSupported(http, d, i, "multiple-document-handling"));
     caps.collation = std::find(handling.begin(), handling.end(), "separate-documents-collated-copies") != handling.end();
+    if (c.timedOut()) {
+        lastError_ = c.error("reading the queue's capabilities");
+        return std::nullopt;
+    }
     lastError_.clear();
     return caps;
 }
@@ -227,55 +488,15 @@ std::optional<PrinterDescription> CupsSpooler::describe(const QString& name)
 
 SpoolResult CupsSpooler::submit(SpoolJob job)
 {
-    SpoolResult result;
     const std::optional<PrinterDescription> printer = describe(job.printerName);
     if (!printer) {
+        SpoolResult result;
         result.error = lastError_.isEmpty() ? QStringLiteral("CUPS: no destination \"%1\"").arg(job.printerName) : lastError_;
         return result;
     }
-    DestPtr dest = namedDest(printer->cupsName);
-    if (!dest) {
-        result.error = cupsError("cupsGetNamedDest");
-        return result;
-    }
-    InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
-    if (!info) {
-        result.error = cupsError("cupsCopyDestInfo");
-        return result;
-    }
-    const Options options(CupsJobOptions(*printer, DevModeHeader(job.devMode)));
-    const QByteArray title = job.title.toUtf8();
-
-    int jobId = 0;
-    if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.get(), info.get(), &jobId, title.constData(), options.count(),
-                          options.get())
-        > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        result.error = cupsError("cupsCreateDestJob");
-        result.error += abandonJob(dest.get(), info.get(), jobId, false);
-        return result;
-    }
-    if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get(), jobId, title.constData(), CUPS_FORMAT_PDF, 0,
-                              nullptr, 1)
-        != HTTP_STATUS_CONTINUE) {
-        result.error = cupsError("cupsStartDestDocument");
-        result.error += abandonJob(dest.get(), info.get(), jobId, false);
-        return result;
-    }
-    constexpr qsizetype chunk = 64 * 1024;
-    for (qsizetype at = 0; at < job.pdf.size(); at += chunk) {
-        const qsizetype n = std::min(chunk, job.pdf.size() - at);
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData() + at, std::size_t(n)) != HTTP_STATUS_CONTINUE) {
-            result.error = cupsError("cupsWriteRequestData");
-            result.error += abandonJob(dest.get(), info.get(), jobId, true);
-            return result;
-        }
-    }
-    if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        result.error = cupsError("cupsFinishDestDocument");
-        result.error += abandonJob(dest.get(), info.get(), jobId, false);
-        return result;
-    }
-    result.ok = true;
-    result.jobId = jobId;
+    const ServerAddress server = ServerAddress::current();
+    const CupsTimeLimits limits = timeLimits;
+    SpoolResult result;
+    runBesideTheUserInterface([&] { result = sendJob(server, limits, *printer, job); });
     return result;
 }

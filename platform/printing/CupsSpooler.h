@@ -2,11 +2,23 @@
 // CUPS destinations through libcups: the queues of the server libcups talks to
 // (CUPS_SERVER, or the local scheduler), their capabilities, and job
 // submission of the finished PDF. Every libcups result is checked; a failed
-// job is cancelled on the server and reported, never left half-open.
+// job is cancelled on the server and reported, never left half-open. Every
+// call has a time limit (libcups has none of its own): short for listing and
+// describing, longer for sending a job, which runs beside the user interface
+// so that it keeps painting. An expired limit names the server.
 #include "platform/printing/CupsMapping.h"
 #include "platform/printing/SpoolerBackend.h"
 
 #include <map>
+
+struct CupsTimeLimits {
+    // Each wait for the server; libcups adds about a second per request of
+    // its own, so an operation of a few requests ends within a few limits.
+    int listMs = 3000;   // listing the queues, reading a queue's capabilities
+    int sendMs = 60000;  // each step of sending a job
+};
+void SetCupsTimeLimits(const CupsTimeLimits& limits);
+CupsTimeLimits CurrentCupsTimeLimits();
 
 class CupsSpooler : public SpoolerBackend {
 public:

@@ -45,11 +45,16 @@ DeviceMetrics ComputeDeviceMetrics(const PrinterDescription& printer, const DEVM
 
     // Portrait sense first.
     int width = paper.width, height = paper.height, dpiX = res.x, dpiY = res.y;
-    PaperMargins m = paper.margins;
+    // A margin outside the sheet (negative, or wider than the paper) is not
+    // taken as it is: it counts as none or as the whole sheet.
+    const auto across = [&](int margin) { return std::clamp(margin, 0, std::max(paper.width, 0)); };
+    const auto along = [&](int margin) { return std::clamp(margin, 0, std::max(paper.height, 0)); };
+    PaperMargins m{across(paper.margins.left), along(paper.margins.top), across(paper.margins.right),
+                   along(paper.margins.bottom)};
     if (landscape) {
         std::swap(width, height);
         std::swap(dpiX, dpiY);
-        m = PaperMargins{paper.margins.top, paper.margins.right, paper.margins.bottom, paper.margins.left};
+        m = PaperMargins{m.top, m.right, m.bottom, m.left};
     }
 
     DeviceMetrics out;

@@ -1,5 +1,6 @@
 #include "platform/printing/FormDatabase.h"
 
+#include "platform/component/AtomicFile.h"
 #include "platform/printing/LastError.h"
 #include "platform/printing/PrinterDescription.h"
 #include "platform/printing/SpoolerTypes.h"
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -127,11 +127,12 @@ DWORD FormDatabase::write(const std::vector<FormRecord>& forms) const
         list.append(formJson(f));
     if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
         return ERROR_ACCESS_DENIED;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return ERROR_ACCESS_DENIED;
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("forms"), list}}).toJson());
-    return file.commit() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    switch (WriteFileAtomically(path_, QJsonDocument(QJsonObject{{QStringLiteral("forms"), list}}).toJson())) {
+    case AtomicWriteStatus::Written: return ERROR_SUCCESS;
+    case AtomicWriteStatus::NotCreated: return ERROR_ACCESS_DENIED;
+    case AtomicWriteStatus::NotWritten: break;
+    }
+    return ERROR_DISK_FULL;
 }
 
 DWORD FormDatabase::add(const FormRecord& form) const

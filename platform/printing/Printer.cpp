@@ -4,7 +4,7 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/MetafileData.h"
 #include "platform/printing/JobPdf.h"
-#include "platform/printing/PdfFile.h"
+#include "platform/component/AtomicFile.h"
 #include "platform/printing/PrinterDriver.h"
 #include "platform/printing/Spooler.h"
 
@@ -181,7 +181,7 @@ void TPrinter::EndDoc()
     }
     if (!outputFile.isEmpty()) {
         lastJob_ = SpoolResult{};
-        if (!WritePdfFile(outputFile, job.pdf, &lastJob_.error))
+        if (WriteFileAtomically(outputFile, job.pdf, &lastJob_.error) != AtomicWriteStatus::Written)
             throw EPrinter(QStringLiteral("印刷ジョブ \"%1\" を保存できませんでした: %2").arg(job.title, lastJob_.error));
         lastJob_.ok = true;
         lastJob_.outputFile = outputFile;

@@ -1,6 +1,6 @@
 #include "platform/printing/VirtualSpooler.h"
 
-#include "platform/printing/PdfFile.h"
+#include "platform/component/AtomicFile.h"
 
 #include <QDir>
 
@@ -68,7 +68,7 @@ SpoolResult VirtualSpooler::submit(SpoolJob job)
             return result;
         }
         const QString path = freeFileName(dir, job.title);
-        if (!WritePdfFile(path, job.pdf, &result.error))
+        if (WriteFileAtomically(path, job.pdf, &result.error) != AtomicWriteStatus::Written)
             return result;
         result.outputFile = path;
     }

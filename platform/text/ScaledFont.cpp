@@ -1,6 +1,7 @@
 #include "platform/text/ScaledFont.h"
 
 #include "platform/text/FaceSubstitution.h"
+#include "platform/text/FontAvailability.h"
 #include "platform/text/FontConfigMatch.h"
 #include "platform/text/FontFace.h"
 #include "platform/text/VerticalOrientation.h"
@@ -98,6 +99,8 @@ ScaledFont::ScaledFont(const LOGFONTW& lf) : lf_(Normalized(lf))
             break;
         }
     }
+    if (!face_)
+        NoteUndrawableFace(requested_);
     computeMetrics();
 }
 

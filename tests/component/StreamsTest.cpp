@@ -3,6 +3,9 @@
 #include "platform/component/FileStream.h"
 #include "platform/component/MemoryStream.h"
 
+#include "platform/component/StringList.h"
+#include "tests/support/SmallDisk.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -95,6 +98,33 @@ TEST_F(FileStream, FileErrorsNameTheFile) {
     // Both are stream errors, and Exceptions for callers that catch everything.
     EXPECT_THROW(TFileStream(missing, fmOpenRead), EStreamError);
     EXPECT_THROW(TFileStream(noDir, fmCreate), Exception);
+}
+
+// On a full disk (a small tmpfs filled to the last block; root only) saving
+// raises and the old file stays whole.
+TEST(FullDisk, SavingStreamsAndListsRaisesAndKeepsTheOldFile) {
+    SmallDisk disk(64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const QString stream = disk.path(QStringLiteral("stream.bin")), list = disk.path(QStringLiteral("list.txt"));
+    TMemoryStream(QByteArray("old")).SaveToFile(stream);
+    TStringList lines;
+    lines.Add(QStringLiteral("old"));
+    lines.SaveToFile(list);
+    disk.fill();
+    EXPECT_THROW(TMemoryStream(QByteArray(20000, 'n')).SaveToFile(stream), EWriteError);
+    lines.Add(QString(20000, QLatin1Char('n')));
+    try {
+        lines.SaveToFile(list);
+        ADD_FAILURE() << "a full disk was not reported";
+    } catch (const EWriteError& e) {
+        EXPECT_TRUE(e.Message().contains(list)) << e.Message().toStdString();
+    }
+    TMemoryStream back;
+    back.LoadFromFile(stream);
+    EXPECT_EQ(back.Bytes(), QByteArray("old"));
+    TStringList oldLines;
+    oldLines.LoadFromFile(list);
+    EXPECT_EQ(oldLines.ToStringList(), QStringList{QStringLiteral("old")});
 }
 
 }  // namespace

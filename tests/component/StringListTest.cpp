@@ -127,6 +127,29 @@ TEST(StringList, LoadFromFileDetectsTheEncoding) {
     EXPECT_THROW(list.LoadFromFile(dir.filePath(QStringLiteral("none.txt"))), EFOpenError);
 }
 
+// Bytes that begin a UTF-8 sequence at the very end of the file: the file is
+// not valid UTF-8 and reads as CP932.
+TEST(StringList, AnUnfinishedUtf8SequenceAtTheEndIsNotUtf8) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString line;
+    };
+    const Case cases[] = {
+        {"half-width katakana without a newline", QByteArray("\xD0\xB6\xDD"), QString::fromUtf8("ﾐｶﾝ")},
+        {"after plain letters", QByteArray("ab\xD0\xB6\xDD"), QString::fromUtf8("abﾐｶﾝ")},
+        {"complete UTF-8 stays UTF-8", QByteArray("\xD0\xB6"), QString::fromUtf8("ж")},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("t.txt"));
+        TMemoryStream(c.bytes).SaveToFile(path);
+        TStringList list;
+        list.LoadFromFile(path);
+        EXPECT_EQ(Items(list), QStringList{c.line}) << c.name;
+    }
+}
+
 TEST(StringList, SaveToFileWritesUtf8) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));

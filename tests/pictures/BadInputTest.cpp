@@ -111,6 +111,18 @@ TEST_F(BadFileTest, DataOfAnotherKindUnderAnExtensionIsRefused)
     }
 }
 
+TEST_F(BadFileTest, DataThatIsNoMetafileIsNotCalledABrokenEmf)
+{
+    for (const char* name : {"bmp.wmf", "bmp.emf"}) {
+        WriteBytes(Path(name), FixtureBytes("bmp-24bit.bmp"));
+        TPicture picture;
+        const std::string message = ErrorOf([&] { picture.LoadFromFile(Path(name)); });
+        EXPECT_NE(message.find(Path(name).toStdString()), std::string::npos) << message;
+        EXPECT_NE(message.find("not a metafile"), std::string::npos) << message;
+        EXPECT_EQ(message.find("not an EMF"), std::string::npos) << message;
+    }
+}
+
 TEST_F(BadFileTest, AFailedLoadKeepsWhatTheHolderHeld)
 {
     TPicture picture;

@@ -3,6 +3,7 @@
 #include "PrintingTestSupport.h"
 
 #include "platform/printing/CupsMapping.h"
+#include "platform/printing/DeviceMetrics.h"
 #include "platform/printing/PrinterDriver.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,66 @@ TEST(CupsMapping, ABareQueueStillDescribesAPrinter)
     EXPECT_FALSE(p.supports(DM_COLOR));
     EXPECT_FALSE(p.supports(DM_DEFAULTSOURCE));
     EXPECT_EQ(p.maxCopies, 1);
+}
+
+// Numbers a server may send that no device mode can hold.
+struct OddMedium {
+    const char* what;
+    CupsMedium medium;
+    bool listed;
+    PaperMargins margins;  // of the listed paper
+};
+
+class OddMedia : public ::testing::TestWithParam<OddMedium> {};
+
+TEST_P(OddMedia, AreRefusedOrClampedAndTheMetricsStayOnTheSheet)
+{
+    const OddMedium& c = GetParam();
+    CupsCapabilities caps;
+    caps.destName = "odd";
+    caps.media = {c.medium};
+    caps.defaultMedia = c.medium.name;
+    const PrinterDescription p = DescribeCupsPrinter(caps);
+    ASSERT_EQ(p.papers.size(), 1u);
+    const PaperEntry& paper = p.papers.front();
+    EXPECT_EQ(paper.keyword == c.medium.name, c.listed) << "an unusable medium leaves the A4 fallback";
+    if (c.listed) {
+        EXPECT_EQ(paper.margins, c.margins);
+    }
+    const DeviceMetrics m = ComputeDeviceMetrics(p, DevModeHeader(DefaultDevMode(p)));
+    EXPECT_GE(m.physicalOffsetX, 0);
+    EXPECT_GE(m.physicalOffsetY, 0);
+    EXPECT_GE(m.horzRes, 1);
+    EXPECT_GE(m.vertRes, 1);
+    EXPECT_LE(m.physicalOffsetX + m.horzRes, m.physicalWidth);
+    EXPECT_LE(m.physicalOffsetY + m.vertRes, m.physicalHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromTheServer, OddMedia,
+    ::testing::Values(
+        OddMedium{"a width of 300000000", {"custom_huge", {}, 300000000, 29700, 0, 0, 0, 0}, false, {}},
+        OddMedium{"a negative length", {"custom_negative", {}, 21000, -29700, 0, 0, 0, 0}, false, {}},
+        OddMedium{"a zero width", {"custom_zero", {}, 0, 29700, 0, 0, 0, 0}, false, {}},
+        OddMedium{"the largest size a device mode holds", {"custom_max", {}, 327670, 327670, 0, 0, 0, 0}, true, {}},
+        OddMedium{"margins of -1999999990", {"custom_a", {}, 21000, 29700, -1999999990, -1999999990, 500, 500},
+                  true, {0, 0, 50, 50}},
+        OddMedium{"margins of 2147483647", {"custom_b", {}, 21000, 29700, 2147483647, 0, 2147483647, 0}, true, {}}),
+    [](const ::testing::TestParamInfo<OddMedium>& info) { return TestCaseName(info.param.what); });
+
+TEST(CupsMapping, MarginsOutsideTheSheetDoNotLeaveIt)
+{
+    CupsCapabilities caps;
+    caps.destName = "odd";
+    PrinterDescription p = DescribeCupsPrinter(caps);
+    for (const PaperMargins& odd : {PaperMargins{-199999999, -199999999, 10, 10}, PaperMargins{40000, 40000, 0, 0}}) {
+        p.papers.front().margins = odd;
+        const DeviceMetrics m = ComputeDeviceMetrics(p, DevModeHeader(DefaultDevMode(p)));
+        EXPECT_GE(m.physicalOffsetX, 0) << odd.left;
+        EXPECT_GE(m.physicalOffsetY, 0) << odd.top;
+        EXPECT_LE(m.physicalOffsetX + m.horzRes, m.physicalWidth) << odd.left;
+        EXPECT_LE(m.physicalOffsetY + m.vertRes, m.physicalHeight) << odd.top;
+    }
 }
 
 TEST(CupsMapping, BinCodesStayUnique)

@@ -69,6 +69,27 @@ TEST_F(PictureTest, MissingFilesRaiseAndNilPicturesDrawNothing) {
     EXPECT_TRUE(ofKind(opsOf(*prev->StoredPage(1)), QStringLiteral("StretchDIBits")).isEmpty());
 }
 
+TEST_F(PictureTest, WithoutAnOpenPageThePictureCallsDoNothing) {
+    const QString file = picture(30, 20, "nopage.bmp");
+    TBitmap bitmap;
+    bitmap.LoadFromFile(file);
+    auto prev = makePrev();
+    const auto allCalls = [&] {
+        prev->DrawPict(0, 0, file);
+        prev->StretchDrawPict(0, 100, 0, 100, false, file);
+        prev->StretchDrawBitmap(RECT{0, 0, 10, 10}, &bitmap);
+        prev->StretchDrawMetaFile(RECT{0, 0, 10, 10}, prev->StoredPage(1));
+    };
+    allCalls();  // before BeginDoc
+    prev->BeginDoc();
+    prev->DrawPict(100, 100, file);
+    prev->EndDoc();
+    allCalls();  // after EndDoc
+    const QStringList images = ofKind(opsOf(*prev->StoredPage(1)), QStringLiteral("StretchDIBits"));
+    ASSERT_EQ(images.size(), 1) << images.join('\n').toStdString();
+    EXPECT_EQ(images[0].section(QLatin1Char(' '), 1, 1), QStringLiteral("dest=100,100,30,20"));
+}
+
 TEST_F(PictureTest, ABitmapDrawnWhilePrintingGoesToThePrinterPage) {
     TBitmap bitmap;
     bitmap.LoadFromFile(picture(20, 10, "b.bmp"));

@@ -3,6 +3,7 @@
 // a GoogleTest environment: started as root on a loopback port with one queue,
 // stopped by its pid at the end. With reuseRunning, a server the test command
 // already started (CUPS_SERVER) is used instead.
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -71,6 +72,12 @@ public:
     // Where the queue writes each job's PDF (a server started here).
     QString output() const { return dir_.filePath(QStringLiteral("out/KVTEST.pdf")); }
     const QString& server() const { return server_; }
+    // The scheduler's pid (a server started here), else 0.
+    pid_t pid() const
+    {
+        QFile file(dir_.filePath(QStringLiteral("cupsd.pid")));
+        return startedHere_ && file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
+    }
 
 private:
     static QString script() { return QStringLiteral(KV_SOURCE_DIR "/scripts/cups-test-server.sh"); }

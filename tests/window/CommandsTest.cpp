@@ -120,11 +120,14 @@ TEST_F(Commands, PrintingToAnotherPrinterRestoresTheDocumentsPrinter) {
     EXPECT_EQ(panel(w), before) << "the paper of the document's printer, not of the one used";
 }
 
-TEST_F(Commands, AFailingPrintIsSwallowedAndThePreviewGoesOn) {
+TEST_F(Commands, AFailingPrintIsShownAndThePreviewGoesOn) {
     TkvPrevForm* w = open(3, 2);
     prev_->OnPrint = TkvPrevPageEvent([](TObject*, int) { throw std::runtime_error("paper jam"); });
     QueueDialogAnswer([](QDialog&) { return true; });
     EXPECT_NO_THROW(w->PrintBtnClick(w->PrintBtn));
+    ASSERT_EQ(boxes_.Calls().size(), 1u) << "the failure is shown";
+    EXPECT_EQ(boxes_.Calls()[0].Text, QStringLiteral("paper jam"));
+    EXPECT_EQ(boxes_.Calls()[0].Caption, w->Caption());
     EXPECT_EQ(prev_->PageNumber(), 2);
     EXPECT_TRUE(w->PrintBtn->Enabled());
     EXPECT_FALSE(prev_->Printing());

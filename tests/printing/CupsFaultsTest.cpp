@@ -1,0 +1,221 @@
+// A print server that stops answering (its scheduler paused with SIGSTOP) and
+// one whose upload is cut in the middle (a resetting proxy on loopback): the
+// calls end within their time limits with errors that name the server, the
+// user interface keeps painting while a job is sent, and a job that did not
+// arrive whole is reported as failed and cancelled. Needs root and cupsd.
+#include "platform/printing/CupsSpooler.h"
+#include "platform/printing/PrinterDriver.h"
+#include "platform/printing/Printer.h"
+#include "platform/printing/Spooler.h"
+#include "tests/support/CupsTestServer.h"
+#include "tests/support/TcpProxy.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+#include <csignal>
+
+namespace {
+
+const QString queue = CupsTestServer::Queue();
+CupsTestServer* server = nullptr;
+
+// The scheduler paused for the scope, and continued on every path.
+class PausedServer {
+public:
+    explicit PausedServer(pid_t pid) : pid_(pid) { paused_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0; }
+    ~PausedServer()
+    {
+        if (paused_)
+            ::kill(pid_, SIGCONT);
+    }
+    PausedServer(const PausedServer&) = delete;
+    PausedServer& operator=(const PausedServer&) = delete;
+    bool paused() const { return paused_; }
+
+private:
+    pid_t pid_;
+    bool paused_ = false;
+};
+
+// A widget that counts its paints.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// A PDF of about `kilobytes` (a page of noise, which does not compress).
+QByteArray noisePdf(int kilobytes)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    const int side = int(std::sqrt(kilobytes * 1024.0 / 3));
+    QImage noise(side, side, QImage::Format_RGB888);
+    QRandomGenerator random(15);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side * 3; ++x)
+            noise.scanLine(y)[x] = uchar(random.bounded(256));
+    painter.drawImage(QRect(0, 0, writer.width() / 2, writer.width() / 2), noise);
+    painter.end();
+    return bytes;
+}
+
+int port(const QString& hostAndPort) { return hostAndPort.section(QLatin1Char(':'), -1).toInt(); }
+
+int activeJobs()
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(n, jobs);
+    return n;
+}
+
+class CupsFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server->ready())
+            GTEST_SKIP() << server->why();
+        SetCupsTimeLimits(CupsTimeLimits{1000, 2000});
+    }
+    void TearDown() override
+    {
+        SetCupsTimeLimits(CupsTimeLimits{});
+        cupsSetServer(server->server().toUtf8().constData());
+        qputenv("CUPS_SERVER", server->server().toUtf8());
+        cupsCancelJob(queue.toUtf8().constData(), CUPS_JOBID_ALL);
+    }
+    SpoolJob jobFor(CupsSpooler& spooler, const QByteArray& pdf)
+    {
+        const std::optional<PrinterDescription> printer = spooler.describe(queue);
+        EXPECT_TRUE(printer.has_value()) << spooler.lastError().toStdString();
+        SpoolJob job;
+        job.printerName = queue;
+        job.title = QStringLiteral("faults");
+        if (printer)
+            job.devMode = DefaultDevMode(*printer);
+        job.pdf = pdf;
+        job.pageCount = 1;
+        return job;
+    }
+};
+
+TEST_F(CupsFaults, AStalledServerEndsTheListingWithinItsLimitAndIsNamed)
+{
+    if (server->pid() <= 0)
+        GTEST_SKIP() << "the server was not started here";
+    PausedServer paused(server->pid());
+    ASSERT_TRUE(paused.paused());
+    CupsSpooler spooler;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(spooler.enumerate().empty());
+    EXPECT_LT(clock.elapsed(), 8000) << "a one-second limit";
+    EXPECT_TRUE(spooler.lastError().contains(QStringLiteral("did not answer"))) << spooler.lastError().toStdString();
+    EXPECT_TRUE(spooler.lastError().contains(QString::number(port(server->server()))))
+        << spooler.lastError().toStdString();
+    EXPECT_FALSE(spooler.describe(queue).has_value());
+    EXPECT_LT(clock.elapsed(), 16000);
+
+    // The printer object still lists the built-in PDF printer, in bounded time.
+    UseSystemSpooler();
+    clock.restart();
+    EXPECT_EQ(Printer().Printers(), QStringList{BuiltInPdfPrinterName()});
+    EXPECT_LT(clock.elapsed(), 8000);
+    SetSpoolerConfiguration(SpoolerConfiguration{});
+}
+
+TEST_F(CupsFaults, AJobToAStalledServerFailsWithinItsLimitWhileTheWindowPaints)
+{
+    if (server->pid() <= 0)
+        GTEST_SKIP() << "the server was not started here";
+    CupsSpooler spooler;
+    SpoolJob job = jobFor(spooler, noisePdf(40));
+    PaintCounter window;
+    window.resize(200, 100);
+    window.show();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &window, [&] { window.update(); });
+    ticks.start(50);
+    QCoreApplication::processEvents();
+    const int paintsBefore = window.paints;
+
+    SpoolResult result;
+    QElapsedTimer clock;
+    {
+        PausedServer paused(server->pid());
+        ASSERT_TRUE(paused.paused());
+        clock.start();
+        result = spooler.submit(std::move(job));
+    }
+    EXPECT_LT(clock.elapsed(), 15000) << "two-second steps";
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("did not answer"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(QString::number(port(server->server())))) << result.error.toStdString();
+    EXPECT_GT(window.paints - paintsBefore, 5) << "the window was not painted while the job was sent";
+}
+
+TEST_F(CupsFaults, AnUploadCutInTheMiddleIsReportedAndLeavesNoJob)
+{
+    TcpProxy proxy(port(server->server()), 150 * 1024);
+    ASSERT_GT(proxy.port(), 0);
+    const QByteArray via = QByteArrayLiteral("127.0.0.1:") + QByteArray::number(proxy.port());
+    cupsSetServer(via.constData());
+    qputenv("CUPS_SERVER", via);
+    CupsSpooler spooler;
+    SpoolJob job = jobFor(spooler, noisePdf(2000));
+    ASSERT_GT(job.pdf.size(), 400 * 1024);
+    const SpoolResult result = spooler.submit(std::move(job));
+    EXPECT_EQ(proxy.cuts(), 1);
+    EXPECT_FALSE(result.ok) << "job " << result.jobId << " was reported as printed";
+    EXPECT_TRUE(result.error.contains(QString::number(proxy.port()))) << result.error.toStdString();
+    EXPECT_EQ(activeJobs(), 0) << "a cut job stays on the server";
+}
+
+// No root or scheduler needed: a port nobody listens on.
+TEST(CupsWithoutServer, AServerThatIsNotRunningIsNamed)
+{
+    int freePort = 0;
+    {
+        const TcpProxy listener(1, 0);  // binds a free loopback port, then goes
+        freePort = listener.port();
+    }
+    ASSERT_GT(freePort, 0);
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    const QByteArray nowhere = QByteArrayLiteral("127.0.0.1:") + QByteArray::number(freePort);
+    cupsSetServer(nowhere.constData());
+    CupsSpooler spooler;
+    EXPECT_TRUE(spooler.enumerate().empty());
+    EXPECT_TRUE(spooler.lastError().contains(QStringLiteral("cannot connect to the print server ") + QString::fromLatin1(nowhere)))
+        << spooler.lastError().toStdString();
+    EXPECT_FALSE(spooler.describe(queue).has_value());
+    EXPECT_FALSE(spooler.lastError().contains(QStringLiteral("does not exist"))) << spooler.lastError().toStdString();
+    cupsSetServer(before.isEmpty() ? nullptr : before.constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    server = new CupsTestServer({QStringLiteral("lpadmin")}, false);
+    ::testing::AddGlobalTestEnvironment(server);
+    return RUN_ALL_TESTS();
+}
