@@ -85,6 +85,30 @@ TEST_F(RecorderTest, PrintedPagesHaveNoPaperAndAPrintOffsetMovesThem) {
     EXPECT_NEAR(plain.left(), 200 * 180 / 254.0 - 22, 1.5);
 }
 
+TEST_F(RecorderTest, InversePrintTurnsThePrintedPageBy180Degrees) {
+    auto prev = makePrev();
+    prev->BeginDoc();
+    prev->Canvas()->Brush().SetColor(clBlack);
+    prev->Canvas()->FillRect(RECT{0, 0, 500, 400});  // the top left corner of the page
+    prev->EndDoc();
+    prev->Print();
+    ASSERT_EQ(printedPageCount(), 1);
+    const QRect plain = inkBounds(printedPageImage(0));
+
+    prev->SetInversePrint(true);
+    prev->Print();
+    ASSERT_EQ(printedPageCount(), 1);
+    const QStringList played = ofKind(printedPages()[0].split(QLatin1Char('\n')), QStringLiteral("PlayMetafile"));
+    ASSERT_FALSE(played.isEmpty());
+    EXPECT_TRUE(played[0].startsWith(QStringLiteral("PlayMetafile %1,%2,0,0 ").arg(prev->ViewWidth()).arg(prev->ViewHeight())))
+        << played[0].toStdString();
+    const QRect turned = inkBounds(printedPageImage(0));
+    EXPECT_NEAR(turned.width(), plain.width(), 8);  // the printable area cuts a little off either edge
+    EXPECT_NEAR(turned.height(), plain.height(), 8);
+    EXPECT_GT(turned.top(), printedPageImage(0).height() / 2);  // now at the bottom right
+    EXPECT_GT(turned.left(), printedPageImage(0).width() / 2);
+}
+
 TEST_F(RecorderTest, PrintingRunsOnBeforeViewAndOnPrintButNotThePaperEvents) {
     auto prev = pages(makePrev(), 2);
     int noPrint = 0;
