@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -283,7 +284,8 @@ TEST_F(ComponentStream, PendingReferenceOfADestroyedComponentIsDropped) {
                                          "end\n"),
                           &form3);
     GlobalFixupReferences();
-    SUCCEED();  // no write into the destroyed component (the sanitizers would say)
+    // The reference died with its component: nothing was set on it.
+    EXPECT_EQ(std::count(SampleLog().begin(), SampleLog().end(), "SetLink:Shared"), 0);
 }
 
 struct RefusedRecord {

@@ -66,7 +66,11 @@ TEST_P(PrintRange, PrintsTheClampedRangeInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, PrintRange,
                          ::testing::Values(RangeCase{0, 0, 3, 1, 3}, RangeCase{5, 2, 6, 2, 4}, RangeCase{3, 99, 4, 3, 2},
-                                           RangeCase{9, 12, 4, 4, 1}, RangeCase{1, 1, 1, 1, 1}));
+                                           RangeCase{9, 12, 4, 4, 1}, RangeCase{1, 1, 1, 1, 1}),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) {
+                             const RangeCase& c = info.param;
+                             return "From" + std::to_string(c.from) + "To" + std::to_string(c.to) + "Of" + std::to_string(c.count);
+                         });
 
 TEST_F(RecorderTest, PrintedPagesHaveNoPaperAndAPrintOffsetMovesThem) {
     auto prev = pages(makePrev(), 1);
