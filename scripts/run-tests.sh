@@ -29,7 +29,7 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# The CUPS tests start a private print server on loopback themselves
-# (scripts/cups-test-server.sh, as root) and stop it by its pid.
+# The CUPS tests start a private print server themselves (scripts/cups-test-
+# server.sh, as root, on a Unix socket only this user reaches) and stop it by its pid.
 cd "$build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
