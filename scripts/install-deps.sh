@@ -20,6 +20,8 @@ packages=(
   cups cups-client cups-filters poppler-utils qpdf
   # a display for running the demo on a machine without one
   xvfb xauth
+  # the sanitizer and fuzz build (clang, with llvm-symbolizer for its reports), the format check
+  clang llvm clang-format
 )
 
 missing=()
