@@ -26,7 +26,7 @@ QPixmap glyphFrame(const QImage& glyph, int count, int index) {
 }  // namespace
 
 const TEnumInfo& ButtonLayoutInfo() {
-    static const TEnumInfo info("TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"});
+    static const TEnumInfo info = KV_ENUM_INFO(TButtonLayout, KV_BUTTON_LAYOUTS);
     return info;
 }
 

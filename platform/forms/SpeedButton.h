@@ -7,7 +7,8 @@
 
 #include <QImage>
 
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+#define KV_BUTTON_LAYOUTS(X) X(blGlyphLeft) X(blGlyphRight) X(blGlyphTop) X(blGlyphBottom)
+KV_ENUM(TButtonLayout, KV_BUTTON_LAYOUTS);
 
 class TSpeedButton : public TControl {
     KV_CLASS(TSpeedButton)

@@ -70,8 +70,10 @@ public:
     TComponent* Link = nullptr;
 };
 
-enum TSampleZoom { szWholePage, szPageWidth, szOther };
-enum TSampleButtonOption { sbPrint, sbSetup, sbFirst, sbPrior, sbNext, sbLast, sbClose };
+#define KV_SAMPLE_ZOOMS(X) X(szWholePage) X(szPageWidth) X(szOther)
+KV_ENUM(TSampleZoom, KV_SAMPLE_ZOOMS);
+#define KV_SAMPLE_BUTTON_OPTIONS(X) X(sbPrint) X(sbSetup) X(sbFirst) X(sbPrior) X(sbNext) X(sbLast) X(sbClose)
+KV_ENUM(TSampleButtonOption, KV_SAMPLE_BUTTON_OPTIONS);
 using TSampleButtonOptions = TSet<TSampleButtonOption>;
 const TEnumInfo& SampleZoomInfo();
 const TEnumInfo& SampleButtonOptionInfo();
