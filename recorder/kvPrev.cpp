@@ -8,7 +8,7 @@
 #include "platform/forms/Form.h"
 #include "platform/printing/Printer.h"
 #include "printer/kvSetPrinter.h"
-#include "recorder/PreviewWindowLink.h"
+#include "recorder/PreviewWindowHooks.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -125,6 +125,20 @@ TEST(CharWidth, NarrowedFontScalesAdvancesButNotHeight)
     EXPECT_DOUBLE_EQ(narrow.emSize(), normal.emSize());
 }
 
+TEST(TextMetrics, ReportTheDecorationsOfTheLogicalFont)
+{
+    LOGFONTW lf = MakeLogFont(QStringLiteral("IPAGothic"), -37);
+    EXPECT_EQ(ScaledFont(lf).textMetrics().tmUnderlined, 0);
+    EXPECT_EQ(ScaledFont(lf).textMetrics().tmStruckOut, 0);
+    lf.lfUnderline = 1;
+    EXPECT_NE(ScaledFont(lf).textMetrics().tmUnderlined, 0);
+    EXPECT_EQ(ScaledFont(lf).textMetrics().tmStruckOut, 0);
+    lf.lfUnderline = 0;
+    lf.lfStrikeOut = 1;
+    EXPECT_EQ(ScaledFont(lf).textMetrics().tmUnderlined, 0);
+    EXPECT_NE(ScaledFont(lf).textMetrics().tmStruckOut, 0);
+}
+
 struct StyleCase {
     const char* face;
     LONG weight;
