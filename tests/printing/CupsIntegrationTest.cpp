@@ -187,9 +187,12 @@ TEST_F(CupsPrinting, AnotherLocalUserCannotReachTheServer)
                                      &code);
     EXPECT_NE(code, 0) << "lpadmin as nobody: " << added.toStdString();
     const QString printed = RunProgram(setpriv, asNobody + QStringList{QStringLiteral("lp"), QStringLiteral("-h"), server->server(),
-                                                                       QStringLiteral("-d"), queue, QStringLiteral("/etc/hostname")},
+                                                                       QStringLiteral("-d"), queue, QStringLiteral("/etc/passwd")},
                                        &code);
     EXPECT_NE(code, 0) << "lp as nobody: " << printed.toStdString();
+    const QString status = RunProgram(setpriv, asNobody + QStringList{QStringLiteral("lpstat"), QStringLiteral("-h"), server->server(),
+                                                                      QStringLiteral("-r")});
+    EXPECT_FALSE(status.contains(QStringLiteral("is running"))) << "lpstat as nobody: " << status.toStdString();
     RunProgram(QStringLiteral("lpstat"), {QStringLiteral("-h"), server->server(), QStringLiteral("-p"), QStringLiteral("EVIL")}, &code);
     EXPECT_NE(code, 0) << "the queue EVIL exists";
     QFile f(victim);
