@@ -7,7 +7,7 @@
 
 enum TkvPrevDrawType { dtCont, dtStat, dtNone };
 #define KV_PREV_ZOOM_TYPES(X) X(ztWholePage) X(ztPageWidth) X(ztOther)
-KV_ENUM(TkvPrevZoomType, KV_PREV_ZOOM_TYPES);
+enum TkvPrevZoomType { KV_PREV_ZOOM_TYPES(KV_ENUM_IDENT) };
 #define KV_PREV_BTN_OPTIONS(X)  \
     X(boPrintBtn)               \
     X(boPrinterSetBtn)          \
@@ -22,10 +22,10 @@ KV_ENUM(TkvPrevZoomType, KV_PREV_ZOOM_TYPES);
     X(boHelpBtn)                \
     X(boInfoBtn)                \
     X(boCloseBtn)
-KV_ENUM(TkvPrevBtnOption, KV_PREV_BTN_OPTIONS);
+enum TkvPrevBtnOption { KV_PREV_BTN_OPTIONS(KV_ENUM_IDENT) };
 using TkvPrevBtnOptions = TSet<TkvPrevBtnOption>;
 #define KV_PREV_FORM_WINDOW_STATES(X) X(fwNormal) X(fwMaximized) X(fwMinimized) X(fwWorkArea) X(fwFullScreen)
-KV_ENUM(TkvPrevFormWindowState, KV_PREV_FORM_WINDOW_STATES);
+enum TkvPrevFormWindowState { KV_PREV_FORM_WINDOW_STATES(KV_ENUM_IDENT) };
 
 using TPrevProc = TEvent<>;
 using TkvPrevPageEvent = TEvent<TObject*, int>;

@@ -13,8 +13,11 @@ cmake --build "$build" --parallel "$(nproc)"
 # briefly, then the unit tests run once more there, so that a memory error or
 # undefined behaviour a test only provokes fails the command.
 san_build="${build}-san"
+# Line tables are all the reports need, and -O1 with them builds in half the
+# time of -O2 -g.
 CC=clang CXX=clang++ cmake -S "$here" -B "$san_build" -G Ninja -DKV_FUZZ=ON -DKV_WERROR=ON \
-  -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 cmake --build "$san_build" --parallel "$(nproc)"
 scratch="$(mktemp -d)"
 for fuzzer in $(find "$san_build/fuzz" -maxdepth 2 -type f -executable -name '*fuzz*' | sort); do

@@ -18,10 +18,9 @@ bool SameText(QStringView a, QStringView b);
 
 // The identifiers of an enumeration, value i named Names[i].
 // An enumeration and its names come from one list, LIST(X) = X(a) X(b) ...:
-//   KV_ENUM(TAlign, KV_ALIGN_VALUES);  and  KV_ENUM_INFO(TAlign, KV_ALIGN_VALUES)
+//   enum TAlign { KV_ALIGN_VALUES(KV_ENUM_IDENT) };  and  KV_ENUM_INFO(TAlign, KV_ALIGN_VALUES)
 #define KV_ENUM_IDENT(name) name,
 #define KV_ENUM_NAME(name) #name,
-#define KV_ENUM(Type, LIST) enum Type { LIST(KV_ENUM_IDENT) }
 #define KV_ENUM_INFO(Type, LIST) TEnumInfo(#Type, {LIST(KV_ENUM_NAME)})
 
 struct TEnumInfo {

@@ -9,9 +9,9 @@
 #include "platform/graphics/GdiTypes.h"
 
 #define KV_ALIGN_VALUES(X) X(alNone) X(alTop) X(alBottom) X(alLeft) X(alRight) X(alClient)
-KV_ENUM(TAlign, KV_ALIGN_VALUES);
+enum TAlign { KV_ALIGN_VALUES(KV_ENUM_IDENT) };
 #define KV_ANCHOR_KINDS(X) X(akLeft) X(akTop) X(akRight) X(akBottom)
-KV_ENUM(TAnchorKind, KV_ANCHOR_KINDS);
+enum TAnchorKind { KV_ANCHOR_KINDS(KV_ENUM_IDENT) };
 using TAnchors = TSet<TAnchorKind>;
 
 #define KV_POSITIONS(X)                                                                  \
@@ -23,21 +23,21 @@ using TAnchors = TSet<TAnchorKind>;
     X(poDesktopCenter)   /* centred on the whole desktop */                              \
     X(poMainFormCenter)  /* centred over the application's main form */                  \
     X(poOwnerFormCenter) /* centred over the owning form (else the main form) */
-KV_ENUM(TPosition, KV_POSITIONS);
+enum TPosition { KV_POSITIONS(KV_ENUM_IDENT) };
 
 #define KV_BORDER_ICONS(X) X(biSystemMenu) X(biMinimize) X(biMaximize) X(biHelp)
-KV_ENUM(TBorderIcon, KV_BORDER_ICONS);
+enum TBorderIcon { KV_BORDER_ICONS(KV_ENUM_IDENT) };
 using TBorderIcons = TSet<TBorderIcon>;
 
 #define KV_FORM_BORDER_STYLES(X) X(bsNone) X(bsSingle) X(bsSizeable) X(bsDialog) X(bsToolWindow) X(bsSizeToolWin)
-KV_ENUM(TFormBorderStyle, KV_FORM_BORDER_STYLES);
+enum TFormBorderStyle { KV_FORM_BORDER_STYLES(KV_ENUM_IDENT) };
 // Controls use the first two values only.
 using TBorderStyle = TFormBorderStyle;
 
 #define KV_WINDOW_STATES(X) X(wsNormal) X(wsMinimized) X(wsMaximized)
-KV_ENUM(TWindowState, KV_WINDOW_STATES);
+enum TWindowState { KV_WINDOW_STATES(KV_ENUM_IDENT) };
 #define KV_FORM_STYLES(X) X(fsNormal) X(fsMDIChild) X(fsMDIForm) X(fsStayOnTop)
-KV_ENUM(TFormStyle, KV_FORM_STYLES);
+enum TFormStyle { KV_FORM_STYLES(KV_ENUM_IDENT) };
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;

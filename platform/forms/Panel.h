@@ -4,7 +4,7 @@
 #include "platform/forms/Control.h"
 
 #define KV_BEVEL_CUTS(X) X(bvNone) X(bvLowered) X(bvRaised) X(bvSpace)
-KV_ENUM(TBevelCut, KV_BEVEL_CUTS);
+enum TBevelCut { KV_BEVEL_CUTS(KV_ENUM_IDENT) };
 
 class TPanel : public TControl {
     KV_CLASS(TPanel)

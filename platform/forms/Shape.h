@@ -6,7 +6,7 @@
 #include "platform/forms/Control.h"
 
 #define KV_SHAPE_TYPES(X) X(stRectangle) X(stSquare) X(stRoundRect) X(stRoundSquare) X(stEllipse) X(stCircle)
-KV_ENUM(TShapeType, KV_SHAPE_TYPES);
+enum TShapeType { KV_SHAPE_TYPES(KV_ENUM_IDENT) };
 
 class TShape : public TControl {
     KV_CLASS(TShape)

@@ -8,7 +8,7 @@
 #include <QImage>
 
 #define KV_BUTTON_LAYOUTS(X) X(blGlyphLeft) X(blGlyphRight) X(blGlyphTop) X(blGlyphBottom)
-KV_ENUM(TButtonLayout, KV_BUTTON_LAYOUTS);
+enum TButtonLayout { KV_BUTTON_LAYOUTS(KV_ENUM_IDENT) };
 
 class TSpeedButton : public TControl {
     KV_CLASS(TSpeedButton)

@@ -71,9 +71,9 @@ public:
 };
 
 #define KV_SAMPLE_ZOOMS(X) X(szWholePage) X(szPageWidth) X(szOther)
-KV_ENUM(TSampleZoom, KV_SAMPLE_ZOOMS);
+enum TSampleZoom { KV_SAMPLE_ZOOMS(KV_ENUM_IDENT) };
 #define KV_SAMPLE_BUTTON_OPTIONS(X) X(sbPrint) X(sbSetup) X(sbFirst) X(sbPrior) X(sbNext) X(sbLast) X(sbClose)
-KV_ENUM(TSampleButtonOption, KV_SAMPLE_BUTTON_OPTIONS);
+enum TSampleButtonOption { KV_SAMPLE_BUTTON_OPTIONS(KV_ENUM_IDENT) };
 using TSampleButtonOptions = TSet<TSampleButtonOption>;
 const TEnumInfo& SampleZoomInfo();
 const TEnumInfo& SampleButtonOptionInfo();
