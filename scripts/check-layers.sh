@@ -20,7 +20,7 @@ check() {
     [ -d "$dir" ] || { echo "layer folder missing: $prefix${layers[i]}" >&2; failed=1; continue; }
     for ((j = i + 1; j < ${#layers[@]}; j++)); do
       local above="$prefix${layers[j]}/"
-      if grep -rn --include='*.h' --include='*.cpp' "^#include \"$above" "$dir" >&2; then
+      if grep -rnE --include='*.h' --include='*.cpp' "^#include \"(kvprev/)?$above" "$dir" >&2; then
         echo "^ $prefix${layers[i]} includes $above, a layer above it" >&2
         failed=1
       fi
@@ -28,6 +28,11 @@ check() {
   done
 }
 
+# Includes may name the project folder too ("kvprev/platform/...").
+if ! grep -rqE --include='*.h' --include='*.cpp' '^#include "(kvprev/)?platform/' "$tree/platform"; then
+  echo "no includes of platform/ found under $tree/platform: has their form changed?" >&2
+  exit 1
+fi
 check platform/ "${platform_layers[@]}"
 check "" "${top_layers[@]}"
 # Every platform folder has its place in the order.
