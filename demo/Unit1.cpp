@@ -1,6 +1,7 @@
 #include "demo/Unit1.h"
 
 #include "demo/ChartUnit.h"
+#include "demo/PopulationPie.h"
 #include "platform/component/ObjectText.h"
 #include "platform/component/Published.h"
 
@@ -34,16 +35,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TForm1::Button1Click(TObject*) {
-    TPieSeries& pie = ChartForm->PieSeries1();
-    pie.Clear();
-    pie.Add(1231, QStringLiteral("東京都"), clRed);
-    pie.Add(881, QStringLiteral("大阪府"), clAqua);
-    pie.Add(869, QStringLiteral("神奈川県"), TColor(0xFFC184));
-    pie.Add(716, QStringLiteral("愛知県"), clYellow);
-    pie.Add(703, QStringLiteral("埼玉県"), clLime);
-    pie.Add(8362, QStringLiteral("その他"), clWhite);
-    pie.SetCustomXRadius(150);
-    pie.SetCustomYRadius(130);
+    FillPopulationPie(ChartForm->PieSeries1());
 
     kvPrev1->BeginDoc();
     {

@@ -2,7 +2,7 @@
 // what the application adds, recorded afresh into the working picture.
 #include "platform/ui/Application.h"
 #include "printer/kvSetPrinter.h"
-#include "recorder/PreviewWindowLink.h"
+#include "recorder/PreviewWindowHooks.h"
 #include "recorder/kvPrev.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/forms/Form.h"
 #include "platform/printing/Printer.h"
 #include "printer/kvSetPrinter.h"
-#include "recorder/PreviewWindowLink.h"
+#include "recorder/PreviewWindowHooks.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,21 +29,17 @@ TkvPrevWindowHooks& PreviewWindowHooks() {
 }
 
 const TEnumInfo& TkvPrevZoomTypeInfo() {
-    static const TEnumInfo info("TkvPrevZoomType", {"ztWholePage", "ztPageWidth", "ztOther"});
+    static const TEnumInfo info = KV_ENUM_INFO(TkvPrevZoomType, KV_PREV_ZOOM_TYPES);
     return info;
 }
 
 const TEnumInfo& TkvPrevBtnOptionInfo() {
-    static const TEnumInfo info("TkvPrevBtnOption",
-                                {"boPrintBtn", "boPrinterSetBtn", "boFirstPageBtn", "boPriorPageBtn", "boNextPageBtn",
-                                 "boLastPageBtn", "boZoomDownBtn", "boZoomUpBtn", "boPageWholeBtn", "boPageWidthBtn",
-                                 "boHelpBtn", "boInfoBtn", "boCloseBtn"});
+    static const TEnumInfo info = KV_ENUM_INFO(TkvPrevBtnOption, KV_PREV_BTN_OPTIONS);
     return info;
 }
 
 const TEnumInfo& TkvPrevFormWindowStateInfo() {
-    static const TEnumInfo info("TkvPrevFormWindowState",
-                                {"fwNormal", "fwMaximized", "fwMinimized", "fwWorkArea", "fwFullScreen"});
+    static const TEnumInfo info = KV_ENUM_INFO(TkvPrevFormWindowState, KV_PREV_FORM_WINDOW_STATES);
     return info;
 }
 

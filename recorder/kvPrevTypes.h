@@ -6,24 +6,26 @@
 #include "platform/component/TypeInfo.h"
 
 enum TkvPrevDrawType { dtCont, dtStat, dtNone };
-enum TkvPrevZoomType { ztWholePage, ztPageWidth, ztOther };
-enum TkvPrevBtnOption {
-    boPrintBtn,
-    boPrinterSetBtn,
-    boFirstPageBtn,
-    boPriorPageBtn,
-    boNextPageBtn,
-    boLastPageBtn,
-    boZoomDownBtn,
-    boZoomUpBtn,
-    boPageWholeBtn,
-    boPageWidthBtn,
-    boHelpBtn,
-    boInfoBtn,
-    boCloseBtn,
-};
+#define KV_PREV_ZOOM_TYPES(X) X(ztWholePage) X(ztPageWidth) X(ztOther)
+enum TkvPrevZoomType { KV_PREV_ZOOM_TYPES(KV_ENUM_IDENT) };
+#define KV_PREV_BTN_OPTIONS(X)  \
+    X(boPrintBtn)               \
+    X(boPrinterSetBtn)          \
+    X(boFirstPageBtn)           \
+    X(boPriorPageBtn)           \
+    X(boNextPageBtn)            \
+    X(boLastPageBtn)            \
+    X(boZoomDownBtn)            \
+    X(boZoomUpBtn)              \
+    X(boPageWholeBtn)           \
+    X(boPageWidthBtn)           \
+    X(boHelpBtn)                \
+    X(boInfoBtn)                \
+    X(boCloseBtn)
+enum TkvPrevBtnOption { KV_PREV_BTN_OPTIONS(KV_ENUM_IDENT) };
 using TkvPrevBtnOptions = TSet<TkvPrevBtnOption>;
-enum TkvPrevFormWindowState { fwNormal, fwMaximized, fwMinimized, fwWorkArea, fwFullScreen };
+#define KV_PREV_FORM_WINDOW_STATES(X) X(fwNormal) X(fwMaximized) X(fwMinimized) X(fwWorkArea) X(fwFullScreen)
+enum TkvPrevFormWindowState { KV_PREV_FORM_WINDOW_STATES(KV_ENUM_IDENT) };
 
 using TPrevProc = TEvent<>;
 using TkvPrevPageEvent = TEvent<TObject*, int>;

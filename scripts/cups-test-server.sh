@@ -2,13 +2,16 @@
 # A private CUPS scheduler for the printing tests, apart from any system one.
 #
 #   cups-test-server.sh start DIR [QUEUE]   configuration, spool and logs under DIR;
-#                                           prints CUPS_SERVER=127.0.0.1:PORT
+#                                           prints CUPS_SERVER=DIR/private/cupsd.sock
 #   cups-test-server.sh stop DIR            stops the scheduler started in DIR
 #
-# The scheduler runs as root on a loopback port with its own configuration,
-# FileDevice enabled, and one queue QUEUE (default KVTEST) that writes each
-# job's PDF to DIR/out/QUEUE.pdf through the Generic PDF printer driver (the
-# PDF keeps its fonts and text; only a PJL wrapper is added). The pid of the
+# The scheduler runs as root with its own configuration, FileDevice enabled,
+# and one queue QUEUE (default KVTEST) that writes each job's PDF to
+# DIR/out/QUEUE.pdf through the Generic PDF printer driver (the PDF keeps its
+# fonts and text; only a PJL wrapper is added). A file: queue writes as root
+# wherever its URI points, so the scheduler listens on no network port, only
+# on a Unix socket in a folder that no one but the user running the tests can
+# enter: no other local user can add or change a queue. The pid of the
 # scheduler process itself is kept in DIR/cupsd.pid and stop ends that pid.
 set -euo pipefail
 
@@ -41,19 +44,6 @@ stop_server() {
   rm -f "$pidfile"
 }
 
-free_port() {
-  local port
-  for _ in $(seq 50); do
-    port=$((20000 + RANDOM % 20000))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-      echo "$port"
-      return 0
-    fi
-  done
-  echo "no free port found" >&2
-  return 1
-}
-
 start_server() {
   if [ "$(id -u)" -ne 0 ]; then
     echo "the test scheduler must run as root" >&2
@@ -63,16 +53,17 @@ start_server() {
   [ -f "$ppd" ] || { echo "$ppd is missing (package cups-filters)" >&2; exit 1; }
   stop_server
 
-  mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state/certs,log,out}
-  # Filters run as the unprivileged lp user: it must reach the spool files.
-  chmod 755 "$dir" "$dir"/etc "$dir"/spool "$dir"/out
-  chmod 1777 "$dir"/spool/tmp
-  chown lp "$dir"/out 2>/dev/null || true
+  mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state/certs,log,out,private}
+  # Filters run as the unprivileged lp user: it must reach the spool files and
+  # the PPD, nobody else needs to write anywhere here.
+  chmod 755 "$dir" "$dir"/etc "$dir"/etc/ppd "$dir"/spool
+  chgrp lp "$dir"/spool/tmp && chmod 1770 "$dir"/spool/tmp
+  chown lp "$dir"/out && chmod 700 "$dir"/out
+  chmod 700 "$dir"/private "$dir"/log "$dir"/cache "$dir"/state
 
-  local port
-  port=$(free_port)
+  local socket="$dir/private/cupsd.sock"
   cat >"$dir/etc/cupsd.conf" <<EOF
-Listen 127.0.0.1:$port
+Listen $socket
 LogLevel warn
 MaxLogSize 0
 WebInterface No
@@ -80,11 +71,11 @@ Browsing No
 DefaultAuthType None
 <Location />
   Order allow,deny
-  Allow from 127.0.0.1
+  Allow localhost
 </Location>
 <Location /admin>
   Order allow,deny
-  Allow from 127.0.0.1
+  Allow localhost
 </Location>
 <Policy default>
   <Limit All>
@@ -110,7 +101,7 @@ EOF
   cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   echo $! >"$dir/cupsd.pid"
 
-  local server="127.0.0.1:$port"
+  local server="$socket"
   for _ in $(seq 100); do
     if lpstat -h "$server" -r 2>/dev/null | grep -q "is running"; then
       break

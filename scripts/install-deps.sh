@@ -23,6 +23,8 @@ packages=(
   # the demo's smoke test and screenshots on that display: clicks, window
   # lookup, screen capture
   xdotool x11-utils imagemagick
+  # the sanitizer and fuzz build (clang, with llvm-symbolizer for its reports), the format check
+  clang llvm clang-format
 )
 
 missing=()

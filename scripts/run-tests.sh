@@ -8,29 +8,38 @@ bash "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$(nproc)"
 
-# The fuzz targets build with clang when it is present (instrumented, in a
-# build of their own) and each runs briefly, so that a broken one shows here.
-if command -v clang++ >/dev/null 2>&1; then
-  fuzz_build="${build}-fuzz"
-  CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_build" -G Ninja -DKV_FUZZ=ON \
-    -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$fuzz_build" --parallel "$(nproc)" --target fuzzers
-  scratch="$(mktemp -d)"
-  for fuzzer in $(find "$fuzz_build/fuzz" -maxdepth 2 -type f -executable -name '*fuzz*' | sort); do
-    mkdir -p "$scratch/$(basename "$fuzzer")"
-    "$fuzzer" -runs=2000 -max_len=4096 -rss_limit_mb=2048 "$scratch/$(basename "$fuzzer")" >/dev/null 2>&1 \
-      || { echo "fuzz target failed: $fuzzer" >&2; rm -rf "$scratch"; exit 1; }
-    echo "fuzz target ran: $(basename "$fuzzer")"
-  done
-  rm -rf "$scratch"
-fi
+# One clang build of its own, under AddressSanitizer and UndefinedBehavior-
+# Sanitizer (KV_FUZZ instruments everything): the fuzz targets each run
+# briefly, then the unit tests run once more there, so that a memory error or
+# undefined behaviour a test only provokes fails the command.
+san_build="${build}-san"
+# Line tables are all the reports need, and -O1 with them builds in half the
+# time of -O2 -g.
+CC=clang CXX=clang++ cmake -S "$here" -B "$san_build" -G Ninja -DKV_FUZZ=ON -DKV_WERROR=ON \
+  -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
+cmake --build "$san_build" --parallel "$(nproc)"
+scratch="$(mktemp -d)"
+for fuzzer in $(find "$san_build/fuzz" -maxdepth 2 -type f -executable -name '*fuzz*' | sort); do
+  mkdir -p "$scratch/$(basename "$fuzzer")"
+  "$fuzzer" -runs=2000 -max_len=4096 -rss_limit_mb=2048 "$scratch/$(basename "$fuzzer")" >/dev/null 2>&1 \
+    || { echo "fuzz target failed: $fuzzer" >&2; rm -rf "$scratch"; exit 1; }
+  echo "fuzz target ran: $(basename "$fuzzer")"
+done
+rm -rf "$scratch"
+# A report ends the test with an error (leaks included), so ctest fails.
+(cd "$san_build" &&
+  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$(mktemp -d)" \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --output-on-failure --timeout 600 -j "$(nproc)")
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# The CUPS tests start a private print server on loopback themselves
-# (scripts/cups-test-server.sh, as root) and stop it by its pid.
+# The CUPS tests start a private print server themselves (scripts/cups-test-
+# server.sh, as root, on a Unix socket only this user reaches) and stop it by its pid.
 cd "$build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
 

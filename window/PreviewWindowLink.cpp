@@ -6,7 +6,7 @@
 #include "platform/forms/Shape.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
-#include "recorder/PreviewWindowLink.h"
+#include "recorder/PreviewWindowHooks.h"
 #include "recorder/kvPrev.h"
 #include "window/kvPrevFrm.h"
 

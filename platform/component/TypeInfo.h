@@ -17,6 +17,12 @@ bool IsValidDottedIdent(QStringView name);
 bool SameText(QStringView a, QStringView b);
 
 // The identifiers of an enumeration, value i named Names[i].
+// An enumeration and its names come from one list, LIST(X) = X(a) X(b) ...:
+//   enum TAlign { KV_ALIGN_VALUES(KV_ENUM_IDENT) };  and  KV_ENUM_INFO(TAlign, KV_ALIGN_VALUES)
+#define KV_ENUM_IDENT(name) name,
+#define KV_ENUM_NAME(name) #name,
+#define KV_ENUM_INFO(Type, LIST) TEnumInfo(#Type, {LIST(KV_ENUM_NAME)})
+
 struct TEnumInfo {
     QString TypeName;
     std::vector<QString> Names;

@@ -1,39 +1,36 @@
 #include "platform/forms/FormTypes.h"
 
 const TEnumInfo& AlignInfo() {
-    static const TEnumInfo info("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
+    static const TEnumInfo info = KV_ENUM_INFO(TAlign, KV_ALIGN_VALUES);
     return info;
 }
 
 const TEnumInfo& AnchorKindInfo() {
-    static const TEnumInfo info("TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"});
+    static const TEnumInfo info = KV_ENUM_INFO(TAnchorKind, KV_ANCHOR_KINDS);
     return info;
 }
 
 const TEnumInfo& PositionInfo() {
-    static const TEnumInfo info("TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                              "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
-                                              "poOwnerFormCenter"});
+    static const TEnumInfo info = KV_ENUM_INFO(TPosition, KV_POSITIONS);
     return info;
 }
 
 const TEnumInfo& BorderIconInfo() {
-    static const TEnumInfo info("TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
+    static const TEnumInfo info = KV_ENUM_INFO(TBorderIcon, KV_BORDER_ICONS);
     return info;
 }
 
 const TEnumInfo& FormBorderStyleInfo() {
-    static const TEnumInfo info("TFormBorderStyle",
-                                {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
+    static const TEnumInfo info = KV_ENUM_INFO(TFormBorderStyle, KV_FORM_BORDER_STYLES);
     return info;
 }
 
 const TEnumInfo& WindowStateInfo() {
-    static const TEnumInfo info("TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"});
+    static const TEnumInfo info = KV_ENUM_INFO(TWindowState, KV_WINDOW_STATES);
     return info;
 }
 
 const TEnumInfo& FormStyleInfo() {
-    static const TEnumInfo info("TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
+    static const TEnumInfo info = KV_ENUM_INFO(TFormStyle, KV_FORM_STYLES);
     return info;
 }

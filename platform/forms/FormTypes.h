@@ -8,31 +8,36 @@
 #include "platform/component/TypeInfo.h"
 #include "platform/graphics/GdiTypes.h"
 
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+#define KV_ALIGN_VALUES(X) X(alNone) X(alTop) X(alBottom) X(alLeft) X(alRight) X(alClient)
+enum TAlign { KV_ALIGN_VALUES(KV_ENUM_IDENT) };
+#define KV_ANCHOR_KINDS(X) X(akLeft) X(akTop) X(akRight) X(akBottom)
+enum TAnchorKind { KV_ANCHOR_KINDS(KV_ENUM_IDENT) };
 using TAnchors = TSet<TAnchorKind>;
 
-enum TPosition {
-    poDesigned,         // where Left and Top say
-    poDefault,          // the three poDefault kinds keep the designed bounds too:
-    poDefaultPosOnly,   // a form always has bounds of its own, so the window
-    poDefaultSizeOnly,  // system is never asked to choose
+#define KV_POSITIONS(X)                                                                  \
+    X(poDesigned)        /* where Left and Top say */                                    \
+    X(poDefault)         /* the three poDefault kinds keep the designed bounds too: */   \
+    X(poDefaultPosOnly)  /* a form always has bounds of its own, so the window */        \
+    X(poDefaultSizeOnly) /* system is never asked to choose */                           \
+    X(poScreenCenter)    /* centred in the work area of the screen */                    \
+    X(poDesktopCenter)   /* centred on the whole desktop */                              \
+    X(poMainFormCenter)  /* centred over the application's main form */                  \
+    X(poOwnerFormCenter) /* centred over the owning form (else the main form) */
+enum TPosition { KV_POSITIONS(KV_ENUM_IDENT) };
 
-    poScreenCenter,     // centred in the work area of the screen
-    poDesktopCenter,    // centred on the whole desktop
-    poMainFormCenter,   // centred over the application's main form
-    poOwnerFormCenter,  // centred over the owning form (else the main form)
-};
-
-enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+#define KV_BORDER_ICONS(X) X(biSystemMenu) X(biMinimize) X(biMaximize) X(biHelp)
+enum TBorderIcon { KV_BORDER_ICONS(KV_ENUM_IDENT) };
 using TBorderIcons = TSet<TBorderIcon>;
 
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+#define KV_FORM_BORDER_STYLES(X) X(bsNone) X(bsSingle) X(bsSizeable) X(bsDialog) X(bsToolWindow) X(bsSizeToolWin)
+enum TFormBorderStyle { KV_FORM_BORDER_STYLES(KV_ENUM_IDENT) };
 // Controls use the first two values only.
 using TBorderStyle = TFormBorderStyle;
 
-enum TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+#define KV_WINDOW_STATES(X) X(wsNormal) X(wsMinimized) X(wsMaximized)
+enum TWindowState { KV_WINDOW_STATES(KV_ENUM_IDENT) };
+#define KV_FORM_STYLES(X) X(fsNormal) X(fsMDIChild) X(fsMDIForm) X(fsStayOnTop)
+enum TFormStyle { KV_FORM_STYLES(KV_ENUM_IDENT) };
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;

@@ -23,7 +23,7 @@ private:
 };
 
 const TEnumInfo& BevelCutInfo() {
-    static const TEnumInfo info("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
+    static const TEnumInfo info = KV_ENUM_INFO(TBevelCut, KV_BEVEL_CUTS);
     return info;
 }
 

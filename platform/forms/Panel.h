@@ -3,7 +3,8 @@
 // the bar across the top of a window that holds its tool buttons.
 #include "platform/forms/Control.h"
 
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+#define KV_BEVEL_CUTS(X) X(bvNone) X(bvLowered) X(bvRaised) X(bvSpace)
+enum TBevelCut { KV_BEVEL_CUTS(KV_ENUM_IDENT) };
 
 class TPanel : public TControl {
     KV_CLASS(TPanel)

@@ -55,8 +55,7 @@ private:
 };
 
 const TEnumInfo& ShapeTypeInfo() {
-    static const TEnumInfo info("TShapeType",
-                                {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"});
+    static const TEnumInfo info = KV_ENUM_INFO(TShapeType, KV_SHAPE_TYPES);
     return info;
 }
 

@@ -5,7 +5,8 @@
 // and row.
 #include "platform/forms/Control.h"
 
-enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+#define KV_SHAPE_TYPES(X) X(stRectangle) X(stSquare) X(stRoundRect) X(stRoundSquare) X(stEllipse) X(stCircle)
+enum TShapeType { KV_SHAPE_TYPES(KV_ENUM_IDENT) };
 
 class TShape : public TControl {
     KV_CLASS(TShape)

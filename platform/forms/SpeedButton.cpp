@@ -47,7 +47,7 @@ QIcon iconOf(const QImage& glyph, int count) {
 }  // namespace
 
 const TEnumInfo& ButtonLayoutInfo() {
-    static const TEnumInfo info("TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"});
+    static const TEnumInfo info = KV_ENUM_INFO(TButtonLayout, KV_BUTTON_LAYOUTS);
     return info;
 }
 

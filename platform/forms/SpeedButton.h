@@ -7,7 +7,8 @@
 
 #include <QImage>
 
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+#define KV_BUTTON_LAYOUTS(X) X(blGlyphLeft) X(blGlyphRight) X(blGlyphTop) X(blGlyphBottom)
+enum TButtonLayout { KV_BUTTON_LAYOUTS(KV_ENUM_IDENT) };
 
 class TSpeedButton : public TControl {
     KV_CLASS(TSpeedButton)

@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -265,6 +266,22 @@ TEST_F(ComponentStream, ReferenceToAnotherFormWaitsForIt) {
     EXPECT_EQ(form1.kvPrev1->Link, form2.FindComponent(u"Shared"));
 }
 
+TEST_F(ComponentStream, NegativeFloatsAreStoredAndZeroIsLeftOut) {
+    for (const double ratio : {-2.5, -1e-3, 0.0}) {
+        TSampleForm form(nullptr);
+        form.SetName(QStringLiteral("Form1"));
+        auto* prev = new TSamplePreview(&form);
+        prev->SetName(QStringLiteral("kvPrev1"));
+        prev->Ratio = ratio;
+        const QByteArray bytes = Stream(&form);
+        EXPECT_EQ(bytes.contains("Ratio"), ratio != 0) << ratio;
+        TSampleForm copy(nullptr);
+        ReadInto(bytes, &copy);
+        ASSERT_NE(copy.kvPrev1, nullptr);
+        EXPECT_EQ(copy.kvPrev1->Ratio, ratio);
+    }
+}
+
 TEST_F(ComponentStream, PendingReferenceOfADestroyedComponentIsDropped) {
     {
         TSampleForm form1(nullptr);
@@ -283,7 +300,8 @@ TEST_F(ComponentStream, PendingReferenceOfADestroyedComponentIsDropped) {
                                          "end\n"),
                           &form3);
     GlobalFixupReferences();
-    SUCCEED();  // no write into the destroyed component (the sanitizers would say)
+    // The reference died with its component: nothing was set on it.
+    EXPECT_EQ(std::count(SampleLog().begin(), SampleLog().end(), "SetLink:Shared"), 0);
 }
 
 struct RefusedRecord {

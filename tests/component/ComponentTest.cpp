@@ -125,10 +125,14 @@ TEST(Component, SubscriberThatGoesFirstIsForgotten) {
     TComponent form(nullptr), other(nullptr);
     auto* settings = new TSampleSettings(&form);
     auto* watcher = new TWatcher(&other);
+    auto* stayer = new TWatcher(&other);
     watcher->FreeNotification(settings);
+    stayer->FreeNotification(settings);
     delete watcher;  // settings forgets it...
-    delete settings;  // ...so this sends it nothing (the sanitizers would catch it)
-    SUCCEED();
+    stayer->Seen.clear();
+    delete settings;  // ...so this sends only the one still there a notice
+    EXPECT_EQ(stayer->Seen, (std::vector<std::string>{"remove:TkvSetPrinter:"}));
+    // Had the notice gone to the freed watcher too, AddressSanitizer reports it.
 }
 
 TEST(Component, DestroyingMarksOwnedComponents) {

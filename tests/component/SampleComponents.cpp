@@ -110,13 +110,12 @@ const TClassInfo& TSampleItem::StaticClassInfo() {
 // TSamplePreview --------------------------------------------------------------
 
 const TEnumInfo& SampleZoomInfo() {
-    static const TEnumInfo info("TSampleZoom", {"szWholePage", "szPageWidth", "szOther"});
+    static const TEnumInfo info = KV_ENUM_INFO(TSampleZoom, KV_SAMPLE_ZOOMS);
     return info;
 }
 
 const TEnumInfo& SampleButtonOptionInfo() {
-    static const TEnumInfo info("TSampleButtonOption",
-                                {"sbPrint", "sbSetup", "sbFirst", "sbPrior", "sbNext", "sbLast", "sbClose"});
+    static const TEnumInfo info = KV_ENUM_INFO(TSampleButtonOption, KV_SAMPLE_BUTTON_OPTIONS);
     return info;
 }
 

@@ -70,8 +70,10 @@ public:
     TComponent* Link = nullptr;
 };
 
-enum TSampleZoom { szWholePage, szPageWidth, szOther };
-enum TSampleButtonOption { sbPrint, sbSetup, sbFirst, sbPrior, sbNext, sbLast, sbClose };
+#define KV_SAMPLE_ZOOMS(X) X(szWholePage) X(szPageWidth) X(szOther)
+enum TSampleZoom { KV_SAMPLE_ZOOMS(KV_ENUM_IDENT) };
+#define KV_SAMPLE_BUTTON_OPTIONS(X) X(sbPrint) X(sbSetup) X(sbFirst) X(sbPrior) X(sbNext) X(sbLast) X(sbClose)
+enum TSampleButtonOption { KV_SAMPLE_BUTTON_OPTIONS(KV_ENUM_IDENT) };
 using TSampleButtonOptions = TSet<TSampleButtonOption>;
 const TEnumInfo& SampleZoomInfo();
 const TEnumInfo& SampleButtonOptionInfo();

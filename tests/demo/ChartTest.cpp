@@ -1,3 +1,4 @@
+#include "demo/PopulationPie.h"
 #include "demo/TeeChart.h"
 
 #include "platform/graphics/MetafileData.h"
@@ -7,18 +8,7 @@
 
 namespace {
 
-void fill(TChart& chart) {
-    TPieSeries& pie = chart.PieSeries1();
-    pie.Clear();
-    pie.Add(1231, QStringLiteral("東京都"), clRed);
-    pie.Add(881, QStringLiteral("大阪府"), clAqua);
-    pie.Add(869, QStringLiteral("神奈川県"), TColor(0xFFC184));
-    pie.Add(716, QStringLiteral("愛知県"), clYellow);
-    pie.Add(703, QStringLiteral("埼玉県"), clLime);
-    pie.Add(8362, QStringLiteral("その他"), clWhite);
-    pie.SetCustomXRadius(150);
-    pie.SetCustomYRadius(130);
-}
+void fill(TChart& chart) { FillPopulationPie(chart.PieSeries1()); }
 
 TEST(Chart, PictureHasTheRectanglesSizeAndHoldsLabelsAsText) {
     TChart chart(573, 369);

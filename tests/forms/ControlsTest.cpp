@@ -238,6 +238,36 @@ TEST(StatusBars, PanelsHaveWidthsAndTheLastReachesTheEnd) {
     EXPECT_TRUE(InkBounds(image).isValid()) << "text and edges are painted";
 }
 
+TEST(StatusBars, PanelTextSitsWhereItsAlignmentSays) {
+    auto form = shownForm(878, 521);
+    auto* bar = new TStatusBar(form.get());
+    bar->SetParent(form.get());
+    bar->SetHeight(26);
+    bar->SetSizeGrip(false);
+    auto* panel = bar->Panels().Add();
+    panel->SetWidth(400);
+    bar->Panels().Add();
+    // The text's pixels: what differs from the bar without it.
+    const auto textBox = [&](TAlignment alignment) {
+        panel->SetAlignment(alignment);
+        panel->SetText(QString());
+        const QImage empty = bar->Widget()->grab().toImage();
+        panel->SetText(QStringLiteral("MMMM"));
+        const QImage drawn = bar->Widget()->grab().toImage();
+        QRect box;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != empty.pixel(x, y)) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect left = textBox(taLeftJustify), centre = textBox(taCenter), right = textBox(taRightJustify);
+    ASSERT_TRUE(left.isValid() && centre.isValid() && right.isValid());
+    EXPECT_LT(left.left(), 20);
+    EXPECT_NEAR(centre.center().x(), 200, 3);
+    EXPECT_GT(right.right(), 380);
+    EXPECT_LT(right.right(), 400);
+}
+
 TEST(PopupMenus, TheChosenItemRunsAfterTheMenuCloses) {
     auto form = shownForm(300, 300);
     auto* menu = new TPopupMenu(form.get());

@@ -227,10 +227,17 @@ TEST(FormLifecycle, ReleaseFreesOnlyWhenEventsRun) {
 }
 
 TEST(FormLifecycle, ReleaseOfAFormFreedMeanwhileDoesNothing) {
+    QStringList destroyed;
     auto* form = NewForm<LoggingForm>(nullptr);
+    form->destroyLog = &destroyed;
     form->Release();
     delete form;
-    Pump();  // would crash on a second free
+    ASSERT_EQ(destroyed.size(), 1);
+    auto* other = NewForm<LoggingForm>(nullptr);  // shows that the queued releases ran
+    other->destroyLog = &destroyed;
+    other->Release();
+    Pump();
+    EXPECT_EQ(destroyed.size(), 2) << destroyed.join(QLatin1Char(';')).toStdString();
 }
 
 TEST(FormLifecycle, OwnerFreesItsFormsAndTheScreenForgetsThem) {

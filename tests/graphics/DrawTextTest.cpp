@@ -50,10 +50,17 @@ TEST_P(DrawTextAlign, PlacesTheLineInTheRectangle) {
     EXPECT_EQ(text[0], QStringLiteral("ExtTextOut %1,%2 opt=4 'Hg印刷' rect=100,200,1100,400").arg(x).arg(y));
 }
 
+std::string AlignName(const ::testing::TestParamInfo<AlignCase>& info) {
+    static const char* const rows[] = {"Top", "Middle", "Bottom"};
+    static const char* const columns[] = {"Left", "Centre", "Right"};
+    return std::string(rows[info.param.yFromTop]) + columns[info.param.xFromLeft];
+}
+
 INSTANTIATE_TEST_SUITE_P(NineWays, DrawTextAlign,
                          ::testing::Values(AlignCase{32, 0, 0}, AlignCase{33, 1, 0}, AlignCase{34, 2, 0},
                                            AlignCase{36, 0, 1}, AlignCase{37, 1, 1}, AlignCase{38, 2, 1},
-                                           AlignCase{40, 0, 2}, AlignCase{41, 1, 2}, AlignCase{42, 2, 2}));
+                                           AlignCase{40, 0, 2}, AlignCase{41, 1, 2}, AlignCase{42, 2, 2}),
+                         AlignName);
 
 TEST(DrawText, AmpersandUnderlinesTheNextCharacterAndTwoDrawOne) {
     const Measured a = measure(QStringLiteral("A"));

@@ -1,5 +1,6 @@
 // The logical-to-device arithmetic and the clip in logical units.
 #include "platform/graphics/Gdi.h"
+#include "tests/support/TestCaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"mirrored viewport", MM_ANISOTROPIC, {0, 0}, {100, 100}, {500, 500}, {-100, -100}, {30, 40}, {470, 460}},
         MappingCase{"text mode ignores extents", MM_TEXT, {10, 10}, {5, 5}, {0, 0}, {50, 50}, {30, 40}, {20, 30}},
         MappingCase{"zero extents are refused", MM_ANISOTROPIC, {0, 0}, {0, 0}, {0, 0}, {0, 7}, {30, 40}, {30, 40}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return TestCaseName(info.param.name); });
 
 TEST(Clip, IntersectClipRectTakesLogicalUnits) {
     InfoDC dc(DeviceCaps::forPixels(1000, 1000));

@@ -105,6 +105,23 @@ TEST(Render, AReversedRectangleMirrorsThePicture) {
     EXPECT_EQ(qGray(mirrored.pixel(160, 250)), 0);
 }
 
+TEST(Render, APictureLeavesTheSavedStatesAsItFoundThem) {
+    TMetafile picture;
+    InfoDC reference(PageUnitDevice());
+    {
+        TMetafileCanvas c(&picture, &reference);
+        SaveDC(c.Handle());  // never restored inside the picture
+        SaveDC(c.Handle());
+        c.Rectangle(0, 0, 10, 10);
+    }
+    RasterTarget target(100, 100);
+    SaveDC(target.dc());
+    target.canvas().StretchDraw(RECT{0, 0, 100, 100}, picture);
+    EXPECT_EQ(target.dc()->saveLevel(), 1);
+    EXPECT_TRUE(RestoreDC(target.dc(), -1));
+    EXPECT_EQ(target.dc()->saveLevel(), 0);
+}
+
 TEST(Render, ClipInLogicalUnitsLimitsDrawing) {
     const QImage image = drawDirect(
         [](TCanvas& c) {

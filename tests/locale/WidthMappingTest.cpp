@@ -5,6 +5,7 @@
 namespace {
 
 struct WidthCase {
+    const char* name;
     const char16_t* half;
     const char16_t* full;
 };
@@ -18,13 +19,14 @@ TEST_P(BothWays, MapsToTheOtherFormAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BothWays,
-                         ::testing::Values(WidthCase{u"1234-567", u"１２３４－５６７"},
-                                           WidthCase{u"Abc xyz!~", u"Ａｂｃ　ｘｙｚ！～"},
-                                           WidthCase{u"ﾄﾗｸﾀ", u"トラクタ"},
-                                           WidthCase{u"ｶﾞｷﾞﾊﾟｳﾞｰ", u"ガギパヴー"},
-                                           WidthCase{u"｢ｱｲ｣｡､･", u"「アイ」。、・"},
-                                           WidthCase{u"¥100", u"￥１００"},
-                                           WidthCase{u"", u""}));
+                         ::testing::Values(WidthCase{"Digits", u"1234-567", u"１２３４－５６７"},
+                                           WidthCase{"Latin", u"Abc xyz!~", u"Ａｂｃ　ｘｙｚ！～"},
+                                           WidthCase{"Katakana", u"ﾄﾗｸﾀ", u"トラクタ"},
+                                           WidthCase{"VoicedKana", u"ｶﾞｷﾞﾊﾟｳﾞｰ", u"ガギパヴー"},
+                                           WidthCase{"Punctuation", u"｢ｱｲ｣｡､･", u"「アイ」。、・"},
+                                           WidthCase{"Yen", u"¥100", u"￥１００"},
+                                           WidthCase{"Empty", u"", u""}),
+                         [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
 
 TEST(WidthMapping, LeavesOtherCharactersAlone) {
     EXPECT_EQ(ToHalfWidth(u"ひらがな漢字ヵ"), QString::fromUtf16(u"ひらがな漢字ヵ"));

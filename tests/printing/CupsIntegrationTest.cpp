@@ -165,6 +165,41 @@ TEST_F(CupsPrinting, ARefusedJobRaisesAndLeavesNoJobBehind)
     RunProgram(QStringLiteral("cupsaccept"), {QStringLiteral("-h"), server->server(), queue});
 }
 
+// The scheduler runs as root and its file: queues write as root: another local
+// user must not be able to add a queue, nor print to one.
+TEST_F(CupsPrinting, AnotherLocalUserCannotReachTheServer)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        GTEST_SKIP() << "setpriv is not installed (package util-linux)";
+    QTemporaryDir victimDir;
+    const QString victim = victimDir.filePath(QStringLiteral("victim"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    int code = 0;
+    const QString added = RunProgram(setpriv, asNobody + QStringList{QStringLiteral("lpadmin"), QStringLiteral("-h"), server->server(),
+                                                                     QStringLiteral("-p"), QStringLiteral("EVIL"), QStringLiteral("-E"),
+                                                                     QStringLiteral("-v"), QStringLiteral("file://") + victim},
+                                     &code);
+    EXPECT_NE(code, 0) << "lpadmin as nobody: " << added.toStdString();
+    const QString printed = RunProgram(setpriv, asNobody + QStringList{QStringLiteral("lp"), QStringLiteral("-h"), server->server(),
+                                                                       QStringLiteral("-d"), queue, QStringLiteral("/etc/passwd")},
+                                       &code);
+    EXPECT_NE(code, 0) << "lp as nobody: " << printed.toStdString();
+    const QString status = RunProgram(setpriv, asNobody + QStringList{QStringLiteral("lpstat"), QStringLiteral("-h"), server->server(),
+                                                                      QStringLiteral("-r")});
+    EXPECT_FALSE(status.contains(QStringLiteral("is running"))) << "lpstat as nobody: " << status.toStdString();
+    RunProgram(QStringLiteral("lpstat"), {QStringLiteral("-h"), server->server(), QStringLiteral("-p"), QStringLiteral("EVIL")}, &code);
+    EXPECT_NE(code, 0) << "the queue EVIL exists";
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

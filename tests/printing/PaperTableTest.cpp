@@ -72,16 +72,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaperCodes,
                                            CodeCase{7, "na_executive_7.25x10.5in", 1842, 2667}),
                          [](const ::testing::TestParamInfo<CodeCase>& info) { return TestCaseName(info.param.pwg); });
 
+// The Windows code of the paper found by size, -1 for none.
+int CodeBySize(int widthUm, int heightUm)
+{
+    const PaperSpec* p = PaperBySize(widthUm, heightUm);
+    return p ? p->windowsCode : -1;
+}
+
 TEST(PaperTable, FindsPapersBySizeWithinATolerance)
 {
     // CUPS reports A4 from a PPD as 209.90 x 297.04 mm.
-    ASSERT_NE(PaperBySize(209900, 297040), nullptr);
-    EXPECT_EQ(PaperBySize(209900, 297040)->windowsCode, 9);
-    EXPECT_EQ(PaperBySize(297000, 210000)->windowsCode, 9) << "a turned size is the same paper";
-    EXPECT_EQ(PaperBySize(182000, 257000)->windowsCode, 13);
-    EXPECT_EQ(PaperBySize(176000, 250000)->windowsCode, 34);
-    EXPECT_EQ(PaperBySize(212000, 297000), nullptr) << "2 mm off is another paper";
-    EXPECT_EQ(PaperBySize(50000, 70000), nullptr);
+    EXPECT_EQ(CodeBySize(209900, 297040), 9);
+    EXPECT_EQ(CodeBySize(297000, 210000), 9) << "a turned size is the same paper";
+    EXPECT_EQ(CodeBySize(182000, 257000), 13);
+    EXPECT_EQ(CodeBySize(176000, 250000), 34);
+    EXPECT_EQ(CodeBySize(212000, 297000), -1) << "2 mm off is another paper";
+    EXPECT_EQ(CodeBySize(50000, 70000), -1);
 }
 
 }  // namespace

@@ -4,21 +4,6 @@
 
 #include <cstring>
 
-std::string TestCaseName(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (keep)
-            out += c;
-        else if (!out.empty() && out.back() != '_')
-            out += '_';
-    }
-    while (!out.empty() && out.back() == '_')
-        out.pop_back();
-    return out.empty() ? std::string("case") : out;
-}
-
 QString FixturePath(const QString& name) { return QStringLiteral(KV_TEST_DATA "/printers/") + name; }
 
 void SpoolerTest::SetUp()

@@ -4,6 +4,7 @@
 #include "platform/printing/GlobalMemory.h"
 #include "platform/printing/PrinterDriver.h"
 #include "platform/printing/Spooler.h"
+#include "tests/support/TestCaseName.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,9 +41,6 @@ QStringList PaperNames(const QString& printer);
 std::vector<WORD> PaperCodes(const QString& printer);
 QStringList BinNames(const QString& printer);
 
-// A test-case name from a description: letters and digits kept, runs of
-// anything else become one '_'.
-std::string TestCaseName(const std::string& text);
 template <class T>
 std::string NameFromWhat(const ::testing::TestParamInfo<T>& info)
 {

@@ -50,7 +50,12 @@ TEST_P(StretchFit, KeepsProportionsCentredInTheBox) {
 INSTANTIATE_TEST_SUITE_P(Boxes, StretchFit,
                          ::testing::Values(FitCase{0, 1000, 0, 500, 40, 40, "dest=250,0,500,500"},
                                            FitCase{0, 1000, 0, 500, 80, 40, "dest=0,0,1000,500"},
-                                           FitCase{0, 1000, 0, 1000, 80, 40, "dest=0,250,1000,500"}));
+                                           FitCase{0, 1000, 0, 1000, 80, 40, "dest=0,250,1000,500"}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             const FitCase& c = info.param;
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) + "In" + std::to_string(c.x2 - c.x1) + "x" +
+                                    std::to_string(c.y2 - c.y1);
+                         });
 
 TEST_F(PictureTest, FitTrueFillsTheBoxAndJpegTakesItsOwnPath) {
     const QString file = picture(80, 40, "photo.JPG");

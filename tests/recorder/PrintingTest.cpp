@@ -66,7 +66,11 @@ TEST_P(PrintRange, PrintsTheClampedRangeInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, PrintRange,
                          ::testing::Values(RangeCase{0, 0, 3, 1, 3}, RangeCase{5, 2, 6, 2, 4}, RangeCase{3, 99, 4, 3, 2},
-                                           RangeCase{9, 12, 4, 4, 1}, RangeCase{1, 1, 1, 1, 1}));
+                                           RangeCase{9, 12, 4, 4, 1}, RangeCase{1, 1, 1, 1, 1}),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) {
+                             const RangeCase& c = info.param;
+                             return "From" + std::to_string(c.from) + "To" + std::to_string(c.to) + "Of" + std::to_string(c.count);
+                         });
 
 TEST_F(RecorderTest, PrintedPagesHaveNoPaperAndAPrintOffsetMovesThem) {
     auto prev = pages(makePrev(), 1);
@@ -83,6 +87,30 @@ TEST_F(RecorderTest, PrintedPagesHaveNoPaperAndAPrintOffsetMovesThem) {
     EXPECT_EQ(moved.top(), plain.top());
     // Page unit 200 lands 200 * 180 / 254 dots from the paper's edge, less the 22-dot strip.
     EXPECT_NEAR(plain.left(), 200 * 180 / 254.0 - 22, 1.5);
+}
+
+TEST_F(RecorderTest, InversePrintTurnsThePrintedPageBy180Degrees) {
+    auto prev = makePrev();
+    prev->BeginDoc();
+    prev->Canvas()->Brush().SetColor(clBlack);
+    prev->Canvas()->FillRect(RECT{0, 0, 500, 400});  // the top left corner of the page
+    prev->EndDoc();
+    prev->Print();
+    ASSERT_EQ(printedPageCount(), 1);
+    const QRect plain = inkBounds(printedPageImage(0));
+
+    prev->SetInversePrint(true);
+    prev->Print();
+    ASSERT_EQ(printedPageCount(), 1);
+    const QStringList played = ofKind(printedPages()[0].split(QLatin1Char('\n')), QStringLiteral("PlayMetafile"));
+    ASSERT_FALSE(played.isEmpty());
+    EXPECT_TRUE(played[0].startsWith(QStringLiteral("PlayMetafile %1,%2,0,0 ").arg(prev->ViewWidth()).arg(prev->ViewHeight())))
+        << played[0].toStdString();
+    const QRect turned = inkBounds(printedPageImage(0));
+    EXPECT_NEAR(turned.width(), plain.width(), 8);  // the printable area cuts a little off either edge
+    EXPECT_NEAR(turned.height(), plain.height(), 8);
+    EXPECT_GT(turned.top(), printedPageImage(0).height() / 2);  // now at the bottom right
+    EXPECT_GT(turned.left(), printedPageImage(0).width() / 2);
 }
 
 TEST_F(RecorderTest, PrintingRunsOnBeforeViewAndOnPrintButNotThePaperEvents) {

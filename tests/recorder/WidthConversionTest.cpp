@@ -11,6 +11,8 @@ TEST_F(RecorderTest, WidthConversions) {
     auto prev = makePrev();
     EXPECT_EQ(prev->ToHankaku(QStringLiteral("１２３－４５６７")), QStringLiteral("123-4567"));
     EXPECT_EQ(prev->AlpToHank(QStringLiteral("ＡＢｃ１２！　")), QStringLiteral("ABc12！　"));
+    // Both ends of the range: digits from '０', letters up to 'ｚ'; '／' and '｛' stay.
+    EXPECT_EQ(prev->AlpToHank(QStringLiteral("／０９ＡＺａｚ｛")), QStringLiteral("／09AZaz｛"));
     EXPECT_EQ(prev->ToHankaku(QStringLiteral("！　")), QStringLiteral("! "));
     EXPECT_EQ(prev->ToZenkaku(QString()), QString());
     EXPECT_EQ(prev->ToZenkaku(QStringLiteral("ﾄﾗｸﾀ")), prev->ToZenkaku(QStringLiteral("トラクタ")));

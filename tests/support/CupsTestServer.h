@@ -1,7 +1,7 @@
 #pragma once
 // The private print server of the CUPS tests (scripts/cups-test-server.sh), as
-// a GoogleTest environment: started as root on a loopback port with one queue,
-// stopped by its pid at the end. With reuseRunning, a server the test command
+// a GoogleTest environment: started as root on a Unix socket only this user
+// can reach, with one queue, stopped by its pid at the end. With reuseRunning, a server the test command
 // already started (CUPS_SERVER) is used instead.
 #include <QFile>
 #include <QProcess>

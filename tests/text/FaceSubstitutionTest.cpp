@@ -1,6 +1,7 @@
 #include "platform/text/FaceSubstitution.h"
 #include "platform/text/ScaledFont.h"
 #include "tests/text/TextTestFonts.h"
+#include "tests/support/TestCaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,18 @@ TEST_P(FaceSubstitution, MapsRequestedNameToInstalledFamily)
     EXPECT_EQ(SubstituteFaceName(QString::fromUtf16(c.requested)), QString::fromUtf16(c.family));
 }
 
+// Numbered, as only the Latin letters of a name (full-width ones folded) show.
+std::string SubstitutionName(const testing::TestParamInfo<SubstitutionCase>& info)
+{
+    std::string latin;
+    for (const char16_t* c = info.param.requested; *c; ++c) {
+        const char16_t folded = *c >= u'！' && *c <= u'～' ? char16_t(*c - 0xFEE0) : *c;
+        latin += folded < 0x80 ? char(folded) : ' ';
+    }
+    return std::to_string(info.index) + "_" + TestCaseName(latin) + "_to_" +
+           TestCaseName(QString::fromUtf16(info.param.family).toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Names, FaceSubstitution,
     testing::Values(
@@ -37,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         SubstitutionCase{u"dejavu sans", u"DejaVu Sans"}, SubstitutionCase{u"IPAゴシック", u"IPAゴシック"},
         // Empty or unknown: the default Japanese face, never fontconfig's guess.
         SubstitutionCase{u"", u"IPAPGothic"}, SubstitutionCase{u"No Such Face Anywhere", u"IPAPGothic"},
-        SubstitutionCase{u"ＭＳ ＵＩ Gothic", u"IPAPGothic"}));
+        SubstitutionCase{u"ＭＳ ＵＩ Gothic", u"IPAPGothic"}),
+    SubstitutionName);
 
 TEST(FaceSubstitutionDefault, IsIpaPGothic) { EXPECT_EQ(DefaultFaceFamily(), QStringLiteral("IPAPGothic")); }
 

@@ -1,5 +1,6 @@
 #include "platform/text/ScaledFont.h"
 #include "tests/text/TextTestFonts.h"
+#include "tests/support/TestCaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IpaGothicMetrics,
                          testing::Values(MetricsCase{-37, 40, 33, 7, 3, 19},        // 10.5 pt in page units
                                          MetricsCase{-4096, 4406, 3604, 802, 310, 2048},  // the fitter's reference
                                          MetricsCase{40, 40, 33, 7, 3, 19},          // cell height 40: em 37.18
-                                         MetricsCase{-12, 13, 11, 2, 1, 6}));
+                                         MetricsCase{-12, 13, 11, 2, 1, 6}),
+                         [](const testing::TestParamInfo<MetricsCase>& info) {
+                             const LONG h = info.param.lfHeight;
+                             return std::string(h < 0 ? "Em" : "Cell") + std::to_string(h < 0 ? -h : h);
+                         });
 
 TEST(FontSize, PositiveHeightIsTheCellHeight)
 {
@@ -94,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Characters, CharWidthAtEm4096,
                                          WidthCase{kIpaPGothicFile, "IPAPGothic", u'A'},
                                          WidthCase{kIpaPGothicFile, "IPAPGothic", u'i'},
                                          WidthCase{kIpaPGothicFile, "IPAPGothic", u'あ'},
-                                         WidthCase{kDejaVuSansFile, "DejaVu Sans", u'W'}));
+                                         WidthCase{kDejaVuSansFile, "DejaVu Sans", u'W'}),
+                         [](const testing::TestParamInfo<WidthCase>& info) {
+                             return TestCaseName(info.param.face) + "_U" + QString::number(int(info.param.c), 16).toUpper().toStdString();
+                         });
 
 TEST(CharWidth, RoundsTheExactAdvanceHalfAwayFromZero)
 {
@@ -115,6 +123,20 @@ TEST(CharWidth, NarrowedFontScalesAdvancesButNotHeight)
     EXPECT_EQ(narrow.textMetrics().tmHeight, normal.textMetrics().tmHeight);
     EXPECT_EQ(narrow.textMetrics().tmAscent, normal.textMetrics().tmAscent);
     EXPECT_DOUBLE_EQ(narrow.emSize(), normal.emSize());
+}
+
+TEST(TextMetrics, ReportTheDecorationsOfTheLogicalFont)
+{
+    LOGFONTW lf = MakeLogFont(QStringLiteral("IPAGothic"), -37);
+    EXPECT_EQ(ScaledFont(lf).textMetrics().tmUnderlined, 0);
+    EXPECT_EQ(ScaledFont(lf).textMetrics().tmStruckOut, 0);
+    lf.lfUnderline = 1;
+    EXPECT_NE(ScaledFont(lf).textMetrics().tmUnderlined, 0);
+    EXPECT_EQ(ScaledFont(lf).textMetrics().tmStruckOut, 0);
+    lf.lfUnderline = 0;
+    lf.lfStrikeOut = 1;
+    EXPECT_EQ(ScaledFont(lf).textMetrics().tmUnderlined, 0);
+    EXPECT_NE(ScaledFont(lf).textMetrics().tmStruckOut, 0);
 }
 
 struct StyleCase {
@@ -154,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(Faces, FontStyle,
                                          StyleCase{"IPAGothic", FW_BOLD, true, true, true, 700},
                                          StyleCase{"DejaVu Sans", FW_BOLD, false, false, false, 700},
                                          StyleCase{"DejaVu Sans", FW_NORMAL, true, false, false, 400},
-                                         StyleCase{"DejaVu Sans", FW_BOLD, true, false, false, 700}));
+                                         StyleCase{"DejaVu Sans", FW_BOLD, true, false, false, 700}),
+                         [](const testing::TestParamInfo<StyleCase>& info) {
+                             const StyleCase& c = info.param;
+                             return TestCaseName(c.face) + (c.weight == FW_BOLD ? "_Bold" : "_Regular") + (c.italic ? "_Italic" : "");
+                         });
 
 TEST(FontStyle, RealBoldFaceHasItsOwnWidths)
 {
