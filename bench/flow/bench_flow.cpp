@@ -16,9 +16,8 @@
 // the per-round ratios of CPU time. Also: the time per character of one
 // paragraph without a break opportunity at two lengths (it should not grow
 // with the length).
+#include "bench/shared/BenchPrinters.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
 #include "recorder/kvPrev.h"
 #include "tests/recorder/FlowTestSupport.h"
 
@@ -323,9 +322,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    SetFormDatabasePath(dir.filePath(QStringLiteral("forms.json")));
-    if (!SetSpoolerConfiguration(QStringLiteral(KV_TEST_DATA "/printers/standard.json"))) return 1;
-    CurrentVirtualSpooler()->setOutputFolder(dir.path());
+    if (!UseBenchPrinters(dir)) return 1;
 
     TkvPrev prev(nullptr);
     const QStringList text = paragraphs();
