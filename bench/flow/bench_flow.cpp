@@ -21,14 +21,12 @@
 #include "recorder/kvPrev.h"
 #include "tests/recorder/FlowTestSupport.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPicture>
 #include <QRawFont>
-#include <QTemporaryDir>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -319,10 +317,8 @@ bool sameLines(const TkvPrev& prev, const GlyphPages& limit, const QRawFont& fon
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!UseBenchPrinters(dir)) return 1;
+    const auto app = StartOffscreenBench(argc, argv);
+    if (!app) return 1;
 
     TkvPrev prev(nullptr);
     const QStringList text = paragraphs();

@@ -8,17 +8,13 @@
 #include "platform/graphics/RenderTargets.h"
 #include "recorder/kvPrev.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!UseBenchPrinters(dir)) return 1;
+    const auto app = StartOffscreenBench(argc, argv);
+    if (!app) return 1;
 
     TkvPrev prev(nullptr);
     constexpr int kPages = 1000;

@@ -11,3 +11,11 @@ bool UseBenchPrinters(const QTemporaryDir& scratch, QString* error) {
     if (VirtualSpooler* spooler = CurrentVirtualSpooler()) spooler->setOutputFolder(scratch.path());
     return true;
 }
+
+std::unique_ptr<QApplication> StartOffscreenBench(int& argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    static QTemporaryDir scratch;
+    if (!UseBenchPrinters(scratch)) return nullptr;
+    return app;
+}
