@@ -16,20 +16,17 @@
 // the per-round ratios of CPU time. Also: the time per character of one
 // paragraph without a break opportunity at two lengths (it should not grow
 // with the length).
+#include "bench/shared/BenchPrinters.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
 #include "recorder/kvPrev.h"
 #include "tests/recorder/FlowTestSupport.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPicture>
 #include <QRawFont>
-#include <QTemporaryDir>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -320,12 +317,8 @@ bool sameLines(const TkvPrev& prev, const GlyphPages& limit, const QRawFont& fon
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    SetFormDatabasePath(dir.filePath(QStringLiteral("forms.json")));
-    if (!SetSpoolerConfiguration(QStringLiteral(KV_TEST_DATA "/printers/standard.json"))) return 1;
-    CurrentVirtualSpooler()->setOutputFolder(dir.path());
+    const auto app = StartOffscreenBench(argc, argv);
+    if (!app) return 1;
 
     TkvPrev prev(nullptr);
     const QStringList text = paragraphs();

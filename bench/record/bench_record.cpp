@@ -1,27 +1,20 @@
 // 1,000 dense pages recorded by the preview component (their texts made
 // beforehand, so that only recording is timed), 100 of them rendered for the
 // screen and 100 printed to PDF on a virtual printer.
+#include "bench/shared/BenchPrinters.h"
 #include "bench/shared/BenchRounds.h"
 #include "bench/shared/DensePage.h"
 #include "platform/graphics/MetafileData.h"
 #include "platform/graphics/RenderTargets.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
 #include "recorder/kvPrev.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    SetFormDatabasePath(dir.filePath(QStringLiteral("forms.json")));
-    if (!SetSpoolerConfiguration(QStringLiteral(KV_TEST_DATA "/printers/standard.json"))) return 1;
-    CurrentVirtualSpooler()->setOutputFolder(dir.path());
+    const auto app = StartOffscreenBench(argc, argv);
+    if (!app) return 1;
 
     TkvPrev prev(nullptr);
     constexpr int kPages = 1000;

@@ -27,10 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -47,23 +44,11 @@ void recordDensePages(TkvPrev& prev, int pages) {
     prev.EndDoc();
 }
 
-// Milliseconds of each run of action followed by an immediate repaint of
-// the window (what the user sees).
-std::vector<double> timed(TkvPrevForm& window, int runs, const std::function<void(int)>& action) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        action(i);
-        window.Widget()->repaint();
-        ms.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    return ms;
-}
-
-void report(const char* what, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %6.1f ms   max %6.1f ms   (%zu runs)\n", what, ms[ms.size() / 2], ms.back(), ms.size());
+// A shown window of 1920 x 1080, its first page painted.
+TkvPrevForm& showFullHd(TkvPrev& prev) {
+    TkvPrevForm& window = ShowPreviewWindow(prev, 1920, 1080);
+    window.Widget()->repaint();
+    return window;
 }
 
 }  // namespace
@@ -73,34 +58,34 @@ void runViewCases(TkvPrevForm* window) {
     std::printf("preview window %d x %d, page image %d x %d, device pixel ratio %.1f\n", window->ClientWidth(),
                 window->ClientHeight(), window->Image1->Width(), window->Image1->Height(),
                 window->Widget()->devicePixelRatioF());
-    report("next / prior page, whole page", timed(*window, 2 * kRounds, [&](int i) {
+    ReportTimes("next / prior page, whole page", TimedRepaints(*window, 2 * kRounds, [&](int i) {
                (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
            }));
-    report("zoom up / down, whole page", timed(*window, 2 * kRounds, [&](int i) {
+    ReportTimes("zoom up / down, whole page", TimedRepaints(*window, 2 * kRounds, [&](int i) {
                (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
            }));
     window->PageWidthBtn->Click();
     std::printf("page width: page image %d x %d\n", window->Image1->Width(), window->Image1->Height());
-    report("next / prior page, page width", timed(*window, 2 * kRounds, [&](int i) {
+    ReportTimes("next / prior page, page width", TimedRepaints(*window, 2 * kRounds, [&](int i) {
                (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
            }));
-    report("zoom up / down, from page width", timed(*window, 2 * kRounds, [&](int i) {
+    ReportTimes("zoom up / down, from page width", TimedRepaints(*window, 2 * kRounds, [&](int i) {
                (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
            }));
-    report("fit whole page / page width", timed(*window, 2 * kRounds, [&](int i) {
+    ReportTimes("fit whole page / page width", TimedRepaints(*window, 2 * kRounds, [&](int i) {
                (i % 2 == 0 ? window->PageWholeBtn : window->PageWidthBtn)->Click();
            }));
     // Zoomed in as far as the window goes (twice the screen's width or
     // three times its height).
     while (window->ZoomUpBtn->Enabled()) window->ZoomUpBtn->Click();
     std::printf("largest zoom: page image %d x %d\n", window->Image1->Width(), window->Image1->Height());
-    report("next / prior page, largest zoom", timed(*window, 2 * kRounds, [&](int i) {
+    ReportTimes("next / prior page, largest zoom", TimedRepaints(*window, 2 * kRounds, [&](int i) {
                (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
            }));
     window->PageWholeBtn->Click();
     // The same paging, the page painted into a fresh image of the window
     // (a check that the repaints above really played the page).
-    report("next / prior page, whole page, grabbed", timed(*window, 2 * kRounds, [&](int i) {
+    ReportTimes("next / prior page, whole page, grabbed", TimedRepaints(*window, 2 * kRounds, [&](int i) {
                (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
                (void)window->Widget()->grab();
            }));
@@ -148,17 +133,11 @@ double firstPageAfterShowModal(TkvPrev& prev) {
 
 // Paging in the shown window at 1920 x 1080.
 void reportPaging(TkvPrev& prev, const char* what) {
-    prev.Show();
-    auto* window = dynamic_cast<TkvPrevForm*>(prev.Form());
-    window->SetClientWidth(1920);
-    window->SetClientHeight(1080);
-    QCoreApplication::processEvents();
-    window->Widget()->repaint();
-    report(what, timed(*window, 2 * kRounds, [&](int i) {
+    TkvPrevForm* window = &showFullHd(prev);
+    ReportTimes(what, TimedRepaints(*window, 2 * kRounds, [&](int i) {
                (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
            }));
-    prev.Close();
-    QCoreApplication::processEvents();
+    ClosePreviewWindow(prev);
 }
 
 // A 10,000-page document against a 10-page one: recording, the first page
@@ -198,15 +177,8 @@ int main(int argc, char** argv) {
         TkvPrev prev(nullptr);
         prev.SetName(QStringLiteral("kvPrev1"));
         recordDensePages(prev, kPages);
-        prev.Show();
-        auto* window = dynamic_cast<TkvPrevForm*>(prev.Form());
-        window->SetClientWidth(1920);
-        window->SetClientHeight(1080);
-        QCoreApplication::processEvents();
-        window->Widget()->repaint();
-        runViewCases(window);
-        prev.Close();
-        QCoreApplication::processEvents();
+        runViewCases(&showFullHd(prev));
+        ClosePreviewWindow(prev);
     }
     FinishPreviewApplication();
     if (!mode.isEmpty()) return 0;

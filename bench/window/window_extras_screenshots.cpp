@@ -3,7 +3,6 @@
 //   window_extras_screenshots FACING.png HOST.png
 #include "bench/window/BenchSupport.h"
 
-#include "printer/kvSetPrinter.h"
 #include "recorder/kvPrev.h"
 #include "window/KvPreviewWidget.h"
 #include "window/kvPrevFrm.h"
@@ -49,12 +48,6 @@ void recordReport(TkvPrev& prev) {
     prev.EndDoc();
 }
 
-bool save(const QImage& shot, const char* path) {
-    if (!shot.isNull() && shot.save(QString::fromLocal8Bit(path))) return true;
-    std::fprintf(stderr, "could not write %s\n", path);
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,21 +59,15 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         TkvPrev prev(nullptr);
-        prev.SetName(QStringLiteral("kvPrev1"));
-        prev.kvSetPrinter()->SetPrinterName(QStringLiteral("Laser 600x1200"));
-        prev.SetTitle(QStringLiteral("月次報告書"));
+        PrepareScreenshotPreview(prev, QStringLiteral("月次報告書"));
         recordReport(prev);
 
-        prev.Show();
-        auto* window = dynamic_cast<TkvPrevForm*>(prev.Form());
-        window->SetClientWidth(960);
-        window->SetClientHeight(640);
-        window->SetFacing(true);
-        window->NextPageBtnClick(nullptr);  // pages 2 and 3
+        TkvPrevForm& window = ShowPreviewWindow(prev, 960, 640);
+        window.SetFacing(true);
+        window.NextPageBtnClick(nullptr);  // pages 2 and 3
         QCoreApplication::processEvents();
-        if (!save(window->WindowImage(), argv[1])) result = 1;
-        prev.Close();
-        QCoreApplication::processEvents();
+        if (!SaveScreenshot(window.WindowImage(), argv[1])) result = 1;
+        ClosePreviewWindow(prev);
 
         // The widget host in an application's own layout. Closing the window
         // dropped the view size: the document is recorded afresh.
@@ -108,7 +95,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         pages->setCurrentRow(1);
         QCoreApplication::processEvents();
-        if (!save(top.grab().toImage(), argv[2])) result = 1;
+        if (!SaveScreenshot(top.grab().toImage(), argv[2])) result = 1;
     }
     FinishPreviewApplication();
     return result;

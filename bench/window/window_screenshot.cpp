@@ -3,7 +3,6 @@
 // Headless by default (the window's own image, without the desktop's frame).
 #include "bench/window/BenchSupport.h"
 
-#include "printer/kvSetPrinter.h"
 #include "recorder/kvPrev.h"
 #include "window/kvPrevFrm.h"
 
@@ -117,28 +116,16 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         TkvPrev prev(nullptr);
-        prev.SetName(QStringLiteral("kvPrev1"));
-        // A sheet printer: no continuous-form marks on the paper.
-        prev.kvSetPrinter()->SetPrinterName(QStringLiteral("Laser 600x1200"));
-        prev.SetTitle(QStringLiteral("印刷プレビュー - 御見積書"));
+        PrepareScreenshotPreview(prev, QStringLiteral("印刷プレビュー - 御見積書"));
         prev.SetStatusBarText(QStringLiteral("見積"));
         prev.BeginDoc();
         drawQuotation(*prev.Canvas());
         prev.NewPage();
         drawSchedule(*prev.Canvas());
         prev.EndDoc();
-        prev.Show();
-        auto* window = dynamic_cast<TkvPrevForm*>(prev.Form());
-        window->SetClientWidth(880);
-        window->SetClientHeight(640);
-        QCoreApplication::processEvents();
-        const QImage shot = window->WindowImage();
-        if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]))) {
-            std::fprintf(stderr, "could not write %s\n", argv[1]);
-            result = 1;
-        }
-        prev.Close();
-        QCoreApplication::processEvents();
+        TkvPrevForm& window = ShowPreviewWindow(prev, 880, 640);
+        if (!SaveScreenshot(window.WindowImage(), argv[1])) result = 1;
+        ClosePreviewWindow(prev);
     }
     FinishPreviewApplication();
     return result;

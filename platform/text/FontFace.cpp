@@ -222,6 +222,14 @@ QByteArray FontFace::singleFaceData() const
         return data_;
     // QRawFont reads the first face of a collection only: rebuild this face
     // as a standalone font from its tables.
+    return rebuiltFaceData({});
+}
+
+QByteArray FontFace::rebuiltFaceData(const std::vector<std::pair<std::uint32_t, QByteArray>>& replaced) const
+{
+    const auto isReplaced = [&replaced](hb_tag_t tag) {
+        return std::any_of(replaced.begin(), replaced.end(), [tag](const auto& table) { return table.first == tag; });
+    };
     HbFace builder(hb_face_builder_create());
     hb_tag_t tags[64];
     unsigned start = 0;
@@ -229,12 +237,19 @@ QByteArray FontFace::singleFaceData() const
         unsigned count = 64;
         hb_face_get_table_tags(hbFace_, start, &count, tags);
         for (unsigned i = 0; i < count; ++i) {
+            if (isReplaced(tags[i]))
+                continue;
             HbBlob table(hb_face_reference_table(hbFace_, tags[i]));
             hb_face_builder_add_table(builder.get(), tags[i], table.get());
         }
         if (count < 64)
             break;
         start += count;
+    }
+    for (const auto& [tag, bytes] : replaced) {
+        HbBlob blob(hb_blob_create(bytes.constData(), static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_DUPLICATE,
+                                   nullptr, nullptr));
+        hb_face_builder_add_table(builder.get(), tag, blob.get());
     }
     HbBlob font(hb_face_reference_blob(builder.get()));
     unsigned length = 0;

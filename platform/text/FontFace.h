@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 struct hb_blob_t;
@@ -82,6 +83,9 @@ private:
     void readMetrics();
     void buildVerticalForms() const;
     QByteArray singleFaceData() const;
+    // This face's tables as a standalone font, `replaced` standing in for
+    // the tables of their tags.
+    QByteArray rebuiltFaceData(const std::vector<std::pair<std::uint32_t, QByteArray>>& replaced) const;
     QByteArray verticalFaceData(const QString& family) const;
     QRawFont loadRawFont(double pixelSize) const;
 

@@ -105,34 +105,9 @@ QByteArray FontFace::verticalFaceData(const QString& family) const
         map.emplace_back(c, form != 0 && !turned ? form : glyph);
     }
 
-    HbFace builder(hb_face_builder_create());
-    hb_tag_t tags[64];
-    unsigned start = 0;
-    for (;;) {
-        unsigned count = 64;
-        hb_face_get_table_tags(hbFace_, start, &count, tags);
-        for (unsigned i = 0; i < count; ++i) {
-            if (tags[i] == HB_TAG('c', 'm', 'a', 'p') || tags[i] == HB_TAG('n', 'a', 'm', 'e'))
-                continue;
-            HbBlob table(hb_face_reference_table(hbFace_, tags[i]));
-            hb_face_builder_add_table(builder.get(), tags[i], table.get());
-        }
-        if (count < 64)
-            break;
-        start += count;
-    }
-    const QByteArray cmap = CharacterMap(map);
     const QByteArray name = NameTable(family, "kvVertical-" + QByteArray::number(qHash(match_.file)) + "-" +
                                                   QByteArray::number(match_.index));
-    for (const auto& [tag, bytes] : {std::pair{HB_TAG('c', 'm', 'a', 'p'), &cmap}, std::pair{HB_TAG('n', 'a', 'm', 'e'), &name}}) {
-        HbBlob blob(hb_blob_create(bytes->constData(), static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_DUPLICATE,
-                                   nullptr, nullptr));
-        hb_face_builder_add_table(builder.get(), tag, blob.get());
-    }
-    HbBlob font(hb_face_reference_blob(builder.get()));
-    unsigned length = 0;
-    const char* bytes = hb_blob_get_data(font.get(), &length);
-    return QByteArray(bytes, static_cast<qsizetype>(length));
+    return rebuiltFaceData({{HB_TAG('c', 'm', 'a', 'p'), CharacterMap(map)}, {HB_TAG('n', 'a', 'm', 'e'), name}});
 }
 
 QRawFont FontFace::verticalRawFont(double pixelSize) const

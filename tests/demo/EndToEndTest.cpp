@@ -6,17 +6,11 @@
 #include "platform/graphics/MetafileData.h"
 #include "platform/graphics/OpDump.h"
 #include "platform/printing/DialogScript.h"
-#include "platform/printing/PrintersFile.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/PdfPrinterTest.h"
 #include "window/kvPrevFrm.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -26,21 +20,18 @@
 
 namespace {
 
-class Demo : public ::testing::Test {
+class Demo : public PdfPrinterTest {
 protected:
     void SetUp() override {
         RegisterPreviewWindow();
-        SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));
-        SpoolerConfiguration builtIn = BuiltInPdfConfiguration();
-        SetSpoolerConfiguration(builtIn);
-        if (VirtualSpooler* spooler = CurrentVirtualSpooler()) spooler->setOutputFolder(dir_.path());
+        PdfPrinterTest::SetUp();
     }
     void TearDown() override {
         delete Form1;
         delete ChartForm;
         Form1 = nullptr;
         ChartForm = nullptr;
-        SetFormDatabasePath(QString());
+        PdfPrinterTest::TearDown();
     }
     void start() {
         Form1 = NewForm<TForm1>(nullptr);
@@ -73,14 +64,6 @@ protected:
         EXPECT_TRUE(ran);
     }
     static QString statusText(TkvPrevForm& w) { return w.StatusBar->Panels()[0]->Text(); }
-    static QString run(const QString& tool, const QStringList& args) {
-        QProcess p;
-        p.start(tool, args);
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    QTemporaryDir dir_;
 };
 
 TEST_F(Demo, TheButtonShowsTheChartPageAndItPrintsToPdf) {
@@ -110,20 +93,15 @@ TEST_F(Demo, TheButtonShowsTheChartPageAndItPrintsToPdf) {
         QueueDialogAnswer([](QDialog&) { return true; });
         w.PrintBtnClick(&w);
     });
-    const VirtualSpooler* spooler = CurrentVirtualSpooler();
-    ASSERT_TRUE(spooler && !spooler->jobs().empty());
-    const QString pdf = dir_.filePath(QStringLiteral("demo.pdf"));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(spooler->jobs().back().pdf);
-    file.close();
+    QString printed;
+    printedText(QStringLiteral("demo.pdf"), {}, printed);
+    if (HasFatalFailure() || IsSkipped()) return;
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdfinfo.isEmpty() || pdftotext.isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
-    const QString info = run(pdfinfo, {pdf});
+    if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
+    const QString info = ToolOutput(pdfinfo, {pdfPath(QStringLiteral("demo.pdf"))}).value_or(QString());
     EXPECT_TRUE(info.simplified().contains(QStringLiteral("Pages: 1"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
-    const QString printed = run(pdftotext, {pdf, QStringLiteral("-")}).simplified().remove(QLatin1Char(' '));
+    printed = printed.simplified().remove(QLatin1Char(' '));
     for (const char16_t* label : {u"東京都1231", u"大阪府881", u"神奈川県869", u"愛知県716", u"埼玉県703", u"その他8362", u"都道府県別の推計人口"})
         EXPECT_TRUE(printed.contains(QString::fromUtf16(label))) << QString::fromUtf16(label).toStdString() << "\n" << printed.toStdString();
 }

@@ -3,36 +3,15 @@
 #include "examples/quotation/QuotationDocument.h"
 #include "platform/graphics/MetafileData.h"
 #include "platform/graphics/OpDump.h"
-#include "platform/printing/PrintersFile.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
+#include "tests/support/PdfPrinterTest.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class Quotation : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));
-        SetSpoolerConfiguration(BuiltInPdfConfiguration());
-        if (VirtualSpooler* spooler = CurrentVirtualSpooler()) spooler->setOutputFolder(dir_.path());
-    }
-    void TearDown() override { SetFormDatabasePath(QString()); }
-    static QString run(const QString& tool, const QStringList& args) {
-        QProcess p;
-        p.start(tool, args);
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    QTemporaryDir dir_;
-};
+class Quotation : public PdfPrinterTest {};
 
 TEST_F(Quotation, IsOneA4PageOfTheWholeVocabulary) {
     TkvPrev prev(nullptr);
@@ -52,18 +31,11 @@ TEST_F(Quotation, PrintedToPdfItsTextsExtractTheVerticalColumnInReadingOrder) {
     TkvPrev prev(nullptr);
     DrawQuotation(prev);
     prev.Print();
-    const VirtualSpooler* spooler = CurrentVirtualSpooler();
-    ASSERT_TRUE(spooler && !spooler->jobs().empty());
-    const QString pdf = dir_.filePath(QStringLiteral("quotation.pdf"));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(spooler->jobs().back().pdf);
-    file.close();
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     // In drawing order: the page draws each text in reading order, characters
     // spread over boxes and the vertical column included.
-    const QString text = run(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    QString text;
+    printedText(QStringLiteral("quotation.pdf"), {QStringLiteral("-raw")}, text);
+    if (HasFatalFailure() || IsSkipped()) return;
     const QString joined = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
     for (const char16_t* expected : {u"御見積書", u"株式会社青葉商事", u"御見積金額", u"1,258,400", u"業務用複合機",
                                      u"1,144,000", u"小計", u"消費税（10%）", u"桜井事務機株式会社", u"桜井",

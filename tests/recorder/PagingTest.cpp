@@ -1,15 +1,9 @@
 // Twenty pages of running text, from the paragraph list to the PDF printer:
 // every character is drawn once, in order, and the PDF reads back as the text.
-#include "platform/printing/PrintersFile.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
 #include "tests/recorder/FlowTestSupport.h"
+#include "tests/support/PdfPrinterTest.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,17 +23,7 @@ const char16_t* const Sentences[] = {
     u"お子さまの読み聞かせ会は、毎週土曜日の午前十時から始まります。",
 };
 
-class Paging : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));
-        SetSpoolerConfiguration(BuiltInPdfConfiguration());
-        if (VirtualSpooler* spooler = CurrentVirtualSpooler()) spooler->setOutputFolder(dir_.path());
-    }
-    void TearDown() override { SetFormDatabasePath(QString()); }
-
-    QTemporaryDir dir_;
-};
+class Paging : public PdfPrinterTest {};
 
 TEST_F(Paging, TwentyPagesLoseAndRepeatNothingAndPrintAsText) {
     TStringList sl;
@@ -77,19 +61,9 @@ TEST_F(Paging, TwentyPagesLoseAndRepeatNothingAndPrintAsText) {
     EXPECT_EQ(drawn, input);
 
     prev.Print();
-    const VirtualSpooler* spooler = CurrentVirtualSpooler();
-    ASSERT_TRUE(spooler && !spooler->jobs().empty());
-    const QString pdf = dir_.filePath(QStringLiteral("flow.pdf"));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(spooler->jobs().back().pdf);
-    file.close();
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
-    QProcess tool;
-    tool.start(pdftotext, {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    QString printed = QString::fromUtf8(tool.readAllStandardOutput());
+    QString printed;
+    printedText(QStringLiteral("flow.pdf"), {}, printed);
+    if (HasFatalFailure() || IsSkipped()) return;
     printed.remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_EQ(printed, input);
 }

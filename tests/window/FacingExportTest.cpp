@@ -12,7 +12,7 @@
 #include "platform/printing/Spooler.h"
 #include "platform/printing/VirtualSpooler.h"
 #include "platform/ui/Screen.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/window/FocusedWindowTest.h"
 #include "window/FacingView.h"
 
 #include <QApplication>
@@ -66,31 +66,7 @@ bool chooseFromPopup(TkvPrevForm* w, const QString& caption) {
     return found;
 }
 
-class Facing : public PreviewWindowTest {
-protected:
-    TkvPrevForm* open(int pages) {
-        prev_ = makePrev();
-        recordPages(*prev_, pages);
-        TkvPrevForm* w = showModeless(*prev_);
-        QApplication::setActiveWindow(w->Widget()->window());
-        w->ScrollBox1->SetFocus();
-        return w;
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        if (!QApplication::focusWidget()) {
-            QApplication::setActiveWindow(prev_->Form()->Widget()->window());
-            static_cast<TkvPrevForm*>(prev_->Form())->ScrollBox1->SetFocus();
-        }
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mods);
-    }
-    void TearDown() override {
-        if (prev_) prev_->Close();
-        prev_.reset();
-        PreviewWindowTest::TearDown();
-    }
-    std::unique_ptr<TkvPrev> prev_;
-};
+class Facing : public FocusedWindowTest {};
 
 TEST_F(Facing, CtrlTwoShowsPairsAndPagesByTwo) {
     TkvPrevForm* w = open(6);

@@ -8,7 +8,7 @@
 #include "platform/forms/StatusBar.h"
 #include "platform/printing/DialogScript.h"
 #include "platform/ui/Screen.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/window/FocusedWindowTest.h"
 #include "window/GoToPage.h"
 
 #include <QAbstractScrollArea>
@@ -28,34 +28,8 @@
 
 namespace {
 
-class Keys : public PreviewWindowTest {
+class Keys : public FocusedWindowTest {
 protected:
-    TkvPrevForm* open(int pages) {
-        prev_ = makePrev();
-        recordPages(*prev_, pages);
-        TkvPrevForm* w = showModeless(*prev_);
-        QApplication::setActiveWindow(w->Widget()->window());
-        w->ScrollBox1->SetFocus();
-        QCoreApplication::processEvents();
-        return w;
-    }
-    void TearDown() override {
-        if (prev_) prev_->Close();
-        prev_.reset();
-        PreviewWindowTest::TearDown();
-    }
-    // Keys go where a person's keys go: to the focused widget.
-    // The offscreen platform does not give a window its focus back after a
-    // dialog or menu closed, as a desktop does.
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        if (!QApplication::focusWidget() && prev_ && prev_->Form()) {
-            QApplication::setActiveWindow(prev_->Form()->Widget()->window());
-            static_cast<TkvPrevForm*>(prev_->Form())->ScrollBox1->SetFocus();
-        }
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, k, mods);
-    }
     static QScrollBar* vbar(TkvPrevForm* w) {
         return qobject_cast<QAbstractScrollArea*>(w->ScrollBox1->Widget())->verticalScrollBar();
     }
@@ -64,7 +38,6 @@ protected:
         const QPoint p = w->Image1->Widget()->mapFrom(w->ScrollBox1->ClientWidget(), inView);
         return QPointF(double(p.x()) / w->Image1->Width(), double(p.y()) / w->Image1->Height());
     }
-    std::unique_ptr<TkvPrev> prev_;
 };
 
 struct PagingCase {
