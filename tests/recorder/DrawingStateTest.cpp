@@ -1,5 +1,6 @@
 // Font, pen and brush operations and the shapes, read back from the page's records.
 #include "tests/recorder/DrawingFixture.h"
+#include "tests/support/TestCaseName.h"
 
 #include <QRegularExpression>
 
@@ -23,7 +24,11 @@ TEST_P(FontSizeRounding, GivesTheNegativeHeightInPageUnitsRoundedHalfAway) {
 
 INSTANTIATE_TEST_SUITE_P(Points, FontSizeRounding,
                          ::testing::Values(SizeCase{10.5, -37}, SizeCase{12, -42}, SizeCase{9, -32}, SizeCase{0, 0},
-                                           SizeCase{-9, 32}, SizeCase{72, -254}));
+                                           SizeCase{-9, 32}, SizeCase{72, -254}),
+                         [](const auto& info) {
+                             return TestCaseName((info.param.points < 0 ? "Minus" : "") +
+                                                 QString::number(std::abs(info.param.points)).toStdString() + "pt");
+                         });
 
 TEST_F(DrawingTest, SizesThatAreNoNumberOrFitNoIntegerLeaveTheFontAlone) {
     prev().FontHeight(-50);
@@ -116,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Boxes, EllipseBoxes,
                          ::testing::Values(EllipseCase{500, 500, 5, 5, "497,497,503,503"},
                                            EllipseCase{500, 500, 100, 100, "450,450,550,550"},
                                            EllipseCase{0, 0, 3, 4, "-2,-2,2,2"},
-                                           EllipseCase{100, 200, 40, 20, "80,190,120,210"}));
+                                           EllipseCase{100, 200, 40, 20, "80,190,120,210"}),
+                         [](const auto& info) {
+                             const EllipseCase& c = info.param;
+                             return TestCaseName("At" + std::to_string(c.x) + "_" + std::to_string(c.y) + "Size" +
+                                                 std::to_string(c.dx) + "x" + std::to_string(c.dy));
+                         });
 
 TEST_F(DrawingTest, FontOperationsChangeTheCanvasFont) {
     prev().FontName(QStringLiteral("ＭＳ 明朝"));

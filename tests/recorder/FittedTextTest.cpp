@@ -1,6 +1,7 @@
 // Spread, vertical, per-cell and turned text, and the font derived for them.
 #include "platform/text/ScaledFont.h"
 #include "tests/recorder/DrawingFixture.h"
+#include "tests/support/TestCaseName.h"
 
 #include <QRegularExpression>
 
@@ -82,7 +83,8 @@ TEST_P(JustTies, TheLimitRoundsHalfToEven) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, JustTies,
                          ::testing::Values(TieCase{250, 10}, TieCase{246, 10},
-                                           TieCase{245, 8}));  // 84 % of 10 is 8.4
+                                           TieCase{245, 8}),  // 84 % of 10 is 8.4
+                         [](const auto& info) { return "Width" + std::to_string(info.param.width); });
 
 TEST_F(FittedTextTest, JustSqueezesWithNegativeGapsTheRemainderFirst) {
     useGothic(20);
@@ -186,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(Cells, FitCells,
                          ::testing::Values(FitCase{100, 5, "AB", {70, 90}},          // cell 20, shift 3
                                            FitCase{25, 2, "AB", {6, 18}},            // 12.5 ties to 12
                                            FitCase{100, 2, "ABCD", {25, 75, 125, 175}},  // runs on past X2
-                                           FitCase{-100, 5, "AB", {70, 90}}));       // still to the right of X1
+                                           FitCase{-100, 5, "AB", {70, 90}}),        // still to the right of X1
+                         [](const auto& info) {
+                             const FitCase& c = info.param;
+                             return TestCaseName(std::string(c.x2 < 0 ? "ToMinus" : "To") + std::to_string(std::abs(c.x2)) +
+                                                 "Cells" + std::to_string(c.cnt) + "Text" + c.text);
+                         });
 
 TEST_F(FittedTextTest, FitWithoutCellsOrTextDrawsNothing) {
     for (int cnt : {0, -3}) prev().TextRectFit(0, 100, 0, 40, cnt, QStringLiteral("AB"));
@@ -243,7 +250,10 @@ INSTANTIATE_TEST_SUITE_P(Angles, SpecialText,
                                            SpecialCase{90, 100, "height=-24 width=12 esc=900 weight=400"},
                                            SpecialCase{270, 100, "height=-24 width=12 esc=2700 weight=400"},
                                            SpecialCase{0, 50, "height=-24 width=6 esc=0 weight=400"},
-                                           SpecialCase{0, 200, "height=-24 width=24 esc=0 weight=400"}));
+                                           SpecialCase{0, 200, "height=-24 width=24 esc=0 weight=400"}),
+                         [](const auto& info) {
+                             return "Turned" + std::to_string(info.param.r) + "Wide" + std::to_string(info.param.v);
+                         });
 
 TEST_F(FittedTextTest, SpecialWithAnEmptyTextDrawsNothing) {
     prev().TextSpecial(0, 0, 90, 100, QString());

@@ -1,6 +1,7 @@
 // Postal-code boxes: the four layouts, the digits, preview and printing.
 #include "printer/kvSetPrinter.h"
 #include "tests/recorder/DrawingFixture.h"
+#include "tests/support/TestCaseName.h"
 
 #include <QRegularExpression>
 
@@ -153,7 +154,8 @@ TEST_P(ZipPrinting, BoxesOnPaperOnlyWithPrtOutAndOffsetsOnlyWhilePrinting) {
     EXPECT_TRUE(texts[0].contains(QStringLiteral("rect=%1,%2,").arg(x0 + 30).arg(y0 + 40))) << texts[0].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(PrtOut, ZipPrinting, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PrtOut, ZipPrinting, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "PrtOut" : "PreviewOnly"); });
 
 TEST_F(ZipDigits, ARecordedPageIsPrintedAsRecordedWithItsBoxes) {
     prev().ZipOut(QStringLiteral("1234567"), 30, 40, false, 0);
