@@ -1,5 +1,6 @@
 # kv_header_closure(OUT headers...): the given headers (relative to the source
-# tree) and every project header they include, directly or not.
+# tree) and every project header they include, directly or not (as
+# "platform/...", "kvprev/platform/..." or from their own folder).
 function(kv_header_closure out)
   set(todo ${ARGN})
   set(seen "")
@@ -14,7 +15,7 @@ function(kv_header_closure out)
     get_filename_component(dir "${header}" DIRECTORY)
     file(STRINGS "${path}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"(kvprev/)?([^\"]+)\".*" "\\2" name "${line}")
       if(EXISTS "${PROJECT_SOURCE_DIR}/${dir}/${name}")
         cmake_path(SET found NORMALIZE "${dir}/${name}")
       elseif(EXISTS "${PROJECT_SOURCE_DIR}/${name}")
@@ -42,7 +43,7 @@ function(kv_limit_visibility)
     foreach(source ${sources})
       file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
       foreach(line ${lines})
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"(kvprev/)?([^\"]+)\".*" "\\2" name "${line}")
         string(REGEX MATCH "^[a-z]+" top "${name}")
         if(NOT top STREQUAL layer AND top IN_LIST ARGN AND EXISTS "${PROJECT_SOURCE_DIR}/${name}")
           list(APPEND used "${name}")
