@@ -11,7 +11,8 @@ foreach(layer ${KV_LAYERS})
   set_target_properties(kv${layer} PROPERTIES
     EXPORT_NAME ${layer}
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR})
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    INSTALL_RPATH "$ORIGIN")  # shared layers find each other in any prefix
   add_library(kvprev::${layer} ALIAS kv${layer})
 endforeach()
 # kvprev::kvprev: all three components.
@@ -79,8 +80,8 @@ install(FILES "${PROJECT_BINARY_DIR}/kvprev.pc"
   DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT devel)
 
 if(TARGET Project1)
-  set_target_properties(Project1 PROPERTIES
-    INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  file(RELATIVE_PATH KV_DEMO_TO_LIBDIR "/${CMAKE_INSTALL_LIBEXECDIR}/kvprev" "/${CMAKE_INSTALL_LIBDIR}")
+  set_target_properties(Project1 PROPERTIES INSTALL_RPATH "$ORIGIN/${KV_DEMO_TO_LIBDIR}")
   install(TARGETS Project1 RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/kvprev" COMPONENT demo)
 endif()
 install(FILES LICENSE README.md DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT runtime)
