@@ -5,7 +5,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KV_BUILD_DIR:-$here/build}"
 
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
 
 # One clang build of its own, under AddressSanitizer and UndefinedBehavior-
@@ -42,6 +42,24 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # server.sh, as root, on a Unix socket only this user reaches) and stop it by its pid.
 cd "$build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
+
+# The installed package: install this build into a scratch prefix, build the
+# example application against that prefix alone (not the source tree) and run
+# it headless.
+prefix="$build/package-check"
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix/usr" >/dev/null
+cmake -S "$here/examples/two-page-preview" -B "$prefix/example" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix/usr" >/dev/null
+grep -q "^kvprev_DIR:PATH=$prefix/usr/" "$prefix/example/CMakeCache.txt" \
+  || { echo "the example did not find the package in $prefix/usr" >&2; exit 1; }
+cmake --build "$prefix/example"
+"$prefix/example/two_page_preview" --close
+# The same example through the pkg-config file.
+c++ -std=c++20 -fPIC "$here/examples/two-page-preview/main.cpp" -o "$prefix/example/two_page_preview_pc" \
+  $(PKG_CONFIG_PATH="$prefix/usr/lib/pkgconfig" pkg-config --cflags --libs kvprev)
+"$prefix/example/two_page_preview_pc" --close
+echo "installed package: found by the example in a scratch prefix, through CMake and pkg-config"
 
 # The demo as a person meets it: on a private X server (Xvfb) Button1 is
 # clicked with the mouse and the preview window must open. The tool lives in

@@ -104,8 +104,11 @@ SHORT duplexFor(const std::string& sides)
 std::string millimetres(int tenths)
 {
     std::string s = std::to_string(tenths / 10);
-    if (tenths % 10 != 0)
-        s += "." + std::to_string(tenths % 10);
+    if (tenths % 10 != 0) {
+        // Appended in two steps: g++ 12 -O3 warns -Wrestrict (falsely) on "." + std::to_string().
+        s += '.';
+        s += std::to_string(tenths % 10);
+    }
     return s;
 }
 
