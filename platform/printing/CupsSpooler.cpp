@@ -349,6 +349,8 @@ SpoolResult sendJob(const ServerAddress& server, const CupsTimeLimits& limits, c
 
 void SetCupsTimeLimits(const CupsTimeLimits& limits) { timeLimits = limits; }
 
+CupsTimeLimits CurrentCupsTimeLimits() { return timeLimits; }
+
 ipp_t* NewJobStateRequest(const char* queueUri, int jobId)
 {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -359,8 +361,6 @@ ipp_t* NewJobStateRequest(const char* queueUri, int jobId)
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     return request;
 }
-
-CupsTimeLimits CurrentCupsTimeLimits() { return timeLimits; }
 
 std::vector<SpoolerPrinterEntry> CupsSpooler::enumerate()
 {
