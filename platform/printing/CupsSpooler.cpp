@@ -236,15 +236,14 @@ QString abandonJob(Connection& c, const ServerAddress& server, int limitMs, cups
 // Whether the server holds the whole job: cupsFinishDestDocument can answer
 // successful-ok for an upload that was cut, and only the job's state tells.
 // Empty when it arrived whole, else what is wrong.
-QString jobArrivalProblem(Connection& c, const ServerAddress& server, int jobId, qsizetype bytes)
+QString jobArrivalProblem(Connection& c, const ServerAddress& server, const cups_dest_t& dest, int jobId, qsizetype bytes)
 {
-    char uri[1024];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", server.port, "/jobs/%d", jobId);
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-k-octets"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    const char* const queueUri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+    char fallback[1024];  // a queue listed without its URI: named on the server this connection reaches
+    if (queueUri == nullptr)
+        httpAssembleURIf(HTTP_URI_CODING_ALL, fallback, sizeof fallback, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                         dest.name);
+    ipp_t* const request = NewJobStateRequest(queueUri != nullptr ? queueUri : fallback, jobId);
     const IppPtr response(cupsDoRequest(c.get(), request, "/"));
     if (!response || failed(cupsLastError()))
         return c.error("Get-Job-Attributes");
@@ -336,7 +335,7 @@ SpoolResult sendJob(const ServerAddress& server, const CupsTimeLimits& limits, c
         result.error += abandonJob(c, server, limits.listMs, dest.get(), info.get(), jobId, false);
         return result;
     }
-    if (const QString problem = jobArrivalProblem(c, server, jobId, job.pdf.size()); !problem.isEmpty()) {
+    if (const QString problem = jobArrivalProblem(c, server, *dest, jobId, job.pdf.size()); !problem.isEmpty()) {
         result.error = problem;
         result.error += abandonJob(c, server, limits.listMs, dest.get(), info.get(), jobId, false);
         return result;
@@ -351,6 +350,17 @@ SpoolResult sendJob(const ServerAddress& server, const CupsTimeLimits& limits, c
 void SetCupsTimeLimits(const CupsTimeLimits& limits) { timeLimits = limits; }
 
 CupsTimeLimits CurrentCupsTimeLimits() { return timeLimits; }
+
+ipp_t* NewJobStateRequest(const char* queueUri, int jobId)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-k-octets"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    return request;
+}
 
 std::vector<SpoolerPrinterEntry> CupsSpooler::enumerate()
 {

@@ -9,6 +9,8 @@
 #include "platform/printing/CupsMapping.h"
 #include "platform/printing/SpoolerBackend.h"
 
+#include <cups/ipp.h>
+
 #include <map>
 
 struct CupsTimeLimits {
@@ -19,6 +21,12 @@ struct CupsTimeLimits {
 };
 void SetCupsTimeLimits(const CupsTimeLimits& limits);
 CupsTimeLimits CurrentCupsTimeLimits();
+
+// The request for a sent job's state. The job is named by its queue's URI and
+// its id, as the server gave them: a job URI built here would have to guess
+// the server's host and port, and a server reached through a socket path has
+// no port. The caller owns the request.
+ipp_t* NewJobStateRequest(const char* queueUri, int jobId);
 
 class CupsSpooler : public SpoolerBackend {
 public:

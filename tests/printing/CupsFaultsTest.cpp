@@ -1,5 +1,5 @@
 // A print server that stops answering (its scheduler paused with SIGSTOP) and
-// one whose upload is cut in the middle (a resetting proxy on loopback): the
+// one whose upload is cut in the middle (a cutting proxy between sockets): the
 // calls end within their time limits with errors that name the server, the
 // user interface keeps painting while a job is sent, and a job that did not
 // arrive whole is reported as failed and cancelled. Needs root and cupsd.
@@ -8,7 +8,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/printing/Spooler.h"
 #include "tests/support/CupsTestServer.h"
-#include "tests/support/TcpProxy.h"
+#include "tests/support/CuttingSocketProxy.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +19,11 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWidget>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
@@ -74,7 +79,20 @@ QByteArray noisePdf(int kilobytes)
     return bytes;
 }
 
-int port(const QString& hostAndPort) { return hostAndPort.section(QLatin1Char(':'), -1).toInt(); }
+// A loopback port nobody listens on: bound, read, then given up.
+int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound ? ntohs(a.sin_port) : 0;
+}
 
 int activeJobs()
 {
@@ -126,8 +144,7 @@ TEST_F(CupsFaults, AStalledServerEndsTheListingWithinItsLimitAndIsNamed)
     EXPECT_TRUE(spooler.enumerate().empty());
     EXPECT_LT(clock.elapsed(), 8000) << "a one-second limit";
     EXPECT_TRUE(spooler.lastError().contains(QStringLiteral("did not answer"))) << spooler.lastError().toStdString();
-    EXPECT_TRUE(spooler.lastError().contains(QString::number(port(server->server()))))
-        << spooler.lastError().toStdString();
+    EXPECT_TRUE(spooler.lastError().contains(server->server())) << spooler.lastError().toStdString();
     EXPECT_FALSE(spooler.describe(queue).has_value());
     EXPECT_LT(clock.elapsed(), 16000);
 
@@ -165,47 +182,91 @@ TEST_F(CupsFaults, AJobToAStalledServerFailsWithinItsLimitWhileTheWindowPaints)
     EXPECT_LT(clock.elapsed(), 15000) << "two-second steps";
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains(QStringLiteral("did not answer"))) << result.error.toStdString();
-    EXPECT_TRUE(result.error.contains(QString::number(port(server->server())))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(server->server())) << result.error.toStdString();
     EXPECT_GT(window.paints - paintsBefore, 5) << "the window was not painted while the job was sent";
 }
 
 TEST_F(CupsFaults, AnUploadCutInTheMiddleIsReportedAndLeavesNoJob)
 {
-    TcpProxy proxy(port(server->server()), 150 * 1024);
-    ASSERT_GT(proxy.port(), 0);
-    const QByteArray via = QByteArrayLiteral("127.0.0.1:") + QByteArray::number(proxy.port());
-    cupsSetServer(via.constData());
-    qputenv("CUPS_SERVER", via);
+    CuttingSocketProxy proxy(server->server().toStdString(), 150 * 1024);
+    ASSERT_FALSE(proxy.path().empty());
+    struct stat folder {};
+    ASSERT_EQ(::stat(proxy.folder().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the proxy is as private as the server";
+    const QString via = QString::fromStdString(proxy.path());
+    cupsSetServer(via.toUtf8().constData());
+    qputenv("CUPS_SERVER", via.toUtf8());
     CupsSpooler spooler;
     SpoolJob job = jobFor(spooler, noisePdf(2000));
     ASSERT_GT(job.pdf.size(), 400 * 1024);
     const SpoolResult result = spooler.submit(std::move(job));
     EXPECT_EQ(proxy.cuts(), 1);
     EXPECT_FALSE(result.ok) << "job " << result.jobId << " was reported as printed";
-    EXPECT_TRUE(result.error.contains(QString::number(proxy.port()))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(via)) << result.error.toStdString();
     EXPECT_EQ(activeJobs(), 0) << "a cut job stays on the server";
 }
 
-// No root or scheduler needed: a port nobody listens on.
-TEST(CupsWithoutServer, AServerThatIsNotRunningIsNamed)
+// A whole job through the same proxy (no cut): the check after sending finds
+// the job on a server reached through a socket path, and the job prints.
+TEST_F(CupsFaults, AWholeJobThroughASocketPathIsConfirmed)
 {
-    int freePort = 0;
-    {
-        const TcpProxy listener(1, 0);  // binds a free loopback port, then goes
-        freePort = listener.port();
+    CuttingSocketProxy proxy(server->server().toStdString(), std::int64_t(1) << 40);
+    ASSERT_FALSE(proxy.path().empty());
+    const QString via = QString::fromStdString(proxy.path());
+    cupsSetServer(via.toUtf8().constData());
+    qputenv("CUPS_SERVER", via.toUtf8());
+    CupsSpooler spooler;
+    const SpoolResult result = spooler.submit(jobFor(spooler, noisePdf(300)));
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_GT(result.jobId, 0);
+    EXPECT_EQ(proxy.cuts(), 0);
+}
+
+// The check after sending names the job by its queue's URI and id, never by a
+// job URI with a guessed host and port (none fits a socket path).
+TEST(CupsJobState, TheJobIsNamedByItsQueueAndId)
+{
+    for (const char* queueUri : {"ipp://localhost/printers/KVTEST", "ipps://print.example:8631/printers/Q"}) {
+        ipp_t* const request = NewJobStateRequest(queueUri, 42);
+        ipp_attribute_t* const printer = ippFindAttribute(request, "printer-uri", IPP_TAG_URI);
+        ASSERT_NE(printer, nullptr) << queueUri;
+        EXPECT_STREQ(ippGetString(printer, 0, nullptr), queueUri);
+        EXPECT_EQ(ippGetInteger(ippFindAttribute(request, "job-id", IPP_TAG_INTEGER), 0), 42) << queueUri;
+        EXPECT_EQ(ippFindAttribute(request, "job-uri", IPP_TAG_ZERO), nullptr) << queueUri;
+        EXPECT_EQ(ippGetOperation(request), IPP_OP_GET_JOB_ATTRIBUTES);
+        ippDelete(request);
     }
-    ASSERT_GT(freePort, 0);
+}
+
+// No root or scheduler needed: a TCP port and a socket path nobody listens
+// on, each named as it was given.
+class CupsWithoutServer : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CupsWithoutServer, AServerThatIsNotRunningIsNamed)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    QByteArray nowhere;
+    if (QByteArray(GetParam()) == "tcp") {
+        const int freePort = freeLoopbackPort();
+        ASSERT_GT(freePort, 0);
+        nowhere = QByteArrayLiteral("127.0.0.1:") + QByteArray::number(freePort);
+    } else {
+        nowhere = empty.filePath(QStringLiteral("cupsd.sock")).toUtf8();
+    }
     const QByteArray before = qgetenv("CUPS_SERVER");
-    const QByteArray nowhere = QByteArrayLiteral("127.0.0.1:") + QByteArray::number(freePort);
     cupsSetServer(nowhere.constData());
     CupsSpooler spooler;
     EXPECT_TRUE(spooler.enumerate().empty());
-    EXPECT_TRUE(spooler.lastError().contains(QStringLiteral("cannot connect to the print server ") + QString::fromLatin1(nowhere)))
+    EXPECT_TRUE(spooler.lastError().contains(QStringLiteral("cannot connect to the print server ") + QString::fromUtf8(nowhere)))
         << spooler.lastError().toStdString();
     EXPECT_FALSE(spooler.describe(queue).has_value());
     EXPECT_FALSE(spooler.lastError().contains(QStringLiteral("does not exist"))) << spooler.lastError().toStdString();
     cupsSetServer(before.isEmpty() ? nullptr : before.constData());
 }
+
+INSTANTIATE_TEST_SUITE_P(Addresses, CupsWithoutServer, ::testing::Values("tcp", "socket"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 

@@ -1,50 +1,62 @@
 #pragma once
-// A small TCP proxy on loopback for the print-server tests: it forwards
-// connections to a target port and, once `cutAfter` bytes have gone from
-// clients to the target, resets both sides of that connection (as a network
-// that drops in the middle of an upload). Later connections pass. It runs on
-// a thread of its own, waits at most 100 ms at a time and stops with its
-// owner.
-#include <arpa/inet.h>
-#include <netinet/in.h>
+// A small proxy between Unix sockets for the print-server tests: it listens on
+// a socket in a folder of its own that only this user can enter, forwards
+// connections to the server's socket and, once `cutAfter` bytes have gone from
+// clients to the server, closes both sides of that connection at once (as a
+// connection that drops in the middle of an upload). Later connections pass.
+// It runs on a thread of its own, waits at most 100 ms at a time and stops
+// with its owner.
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-class TcpProxy {
+class CuttingSocketProxy {
 public:
-    TcpProxy(int targetPort, std::int64_t cutAfter) : target_(targetPort), cutAfter_(cutAfter)
+    CuttingSocketProxy(std::string targetPath, std::int64_t cutAfter) : target_(std::move(targetPath)), cutAfter_(cutAfter)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a = loopback(0);
-        socklen_t len = sizeof a;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 16) != 0
-            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        char folder[] = "/tmp/kvproxy-XXXXXX";  // mkdtemp makes it 0700
+        if (::mkdtemp(folder) == nullptr)
             return;
-        port_ = ntohs(a.sin_port);
+        folder_ = folder;
+        const std::string path = folder_ + "/proxy.sock";
+        sockaddr_un a{};
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener_ < 0 || !address(path, &a) || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0
+            || ::listen(listener_, 16) != 0)
+            return;
+        path_ = path;
         thread_ = std::thread([this] { run(); });
     }
-    ~TcpProxy()
+    ~CuttingSocketProxy()
     {
         stop_ = true;
         if (thread_.joinable())
             thread_.join();
         for (const Pair& p : pairs_)
-            closeBoth(p, false);
+            closeBoth(p);
         if (listener_ >= 0)
             ::close(listener_);
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+        if (!folder_.empty())
+            ::rmdir(folder_.c_str());
     }
-    TcpProxy(const TcpProxy&) = delete;
-    TcpProxy& operator=(const TcpProxy&) = delete;
+    CuttingSocketProxy(const CuttingSocketProxy&) = delete;
+    CuttingSocketProxy& operator=(const CuttingSocketProxy&) = delete;
 
-    int port() const { return port_; }
+    // The socket clients connect to; empty when the proxy could not start.
+    const std::string& path() const { return path_; }
+    const std::string& folder() const { return folder_; }
     int cuts() const { return cuts_; }
 
 private:
@@ -53,25 +65,22 @@ private:
         std::int64_t up = 0;  // bytes from the client so far
     };
 
-    static sockaddr_in loopback(int port)
+    static bool address(const std::string& path, sockaddr_un* a)
     {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(std::uint16_t(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return a;
+        a->sun_family = AF_UNIX;
+        if (path.size() >= sizeof a->sun_path)
+            return false;
+        std::memcpy(a->sun_path, path.c_str(), path.size() + 1);
+        return true;
     }
-    // A reset (RST) rather than an orderly close when `reset`.
-    static void closeBoth(const Pair& p, bool reset)
+    static void closeBoth(const Pair& p)
     {
         for (int fd : {p.client, p.server}) {
-            if (reset) {
-                const linger l{1, 0};
-                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-            }
+            ::shutdown(fd, SHUT_RDWR);
             ::close(fd);
         }
     }
+    // MSG_NOSIGNAL: a peer that went away is an error here, not a SIGPIPE.
     static bool forward(int from, int to, std::int64_t* counted)
     {
         char buffer[16384];
@@ -79,7 +88,7 @@ private:
         if (n <= 0)
             return false;
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, buffer + done, std::size_t(n - done));
+            const ssize_t w = ::send(to, buffer + done, std::size_t(n - done), MSG_NOSIGNAL);
             if (w <= 0)
                 return false;
             done += w;
@@ -110,26 +119,26 @@ private:
                 if (open && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)))
                     open = forward(p.server, p.client, nullptr);
                 if (open && cuts_ == 0 && p.up >= cutAfter_) {
-                    closeBoth(p, true);
+                    closeBoth(p);
                     ++cuts_;
                     continue;
                 }
                 if (open)
                     kept.push_back(p);
                 else
-                    closeBoth(p, false);
+                    closeBoth(p);
             }
             pairs_ = std::move(kept);
         }
     }
     void accept()
     {
-        const int client = ::accept(listener_, nullptr, nullptr);
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             return;
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in a = loopback(target_);
-        if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        if (server < 0 || !address(target_, &a) || ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
             ::close(client);
             if (server >= 0)
                 ::close(server);
@@ -138,10 +147,11 @@ private:
         pairs_.push_back({client, server});
     }
 
-    int target_;
+    std::string target_;
     std::int64_t cutAfter_;
+    std::string folder_;
+    std::string path_;
     int listener_ = -1;
-    int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> cuts_{0};
     std::vector<Pair> pairs_;
