@@ -5,7 +5,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -17,7 +19,13 @@ int raised(int d, int r) { return int(std::ceil(toUnits(d, r))); }
 
 }  // namespace
 
-int TCustomkvPrev::Roundoff(double X) { return X >= 0 ? int(std::trunc(X + 0.5)) : int(std::trunc(X - 0.5)); }
+// Half away from zero. Past the range of int the result saturates (NaN gives
+// 0): converting such a value would be undefined.
+int TCustomkvPrev::Roundoff(double X) {
+    const double r = X >= 0 ? std::trunc(X + 0.5) : std::trunc(X - 0.5);
+    if (std::isnan(r)) return 0;
+    return int(std::clamp(r, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
 
 void TCustomkvPrev::UpdatePaperInfo() {
     const bool designed = FDesignedPaperWidth > 0 && FDesignedPaperHeight > 0 && FDrawType == dtStat;

@@ -4,14 +4,24 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KV_BUILD_DIR:-$here/build}"
 
+# Each step says when it starts (seconds since the command began), so a slow
+# one shows in CI's log.
+step() { echo "== ${SECONDS}s: $*"; }
+
+step "packages"
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON
+# The tests need no debugger information, and -O1 builds in two thirds of the
+# time of -O2 -g: CI may have two cores.
+step "build"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
 cmake --build "$build" --parallel "$(nproc)"
 
 # One clang build of its own, under AddressSanitizer and UndefinedBehavior-
 # Sanitizer (KV_FUZZ instruments everything): the fuzz targets each run
 # briefly, then the unit tests run once more there, so that a memory error or
 # undefined behaviour a test only provokes fails the command.
+step "sanitizer build"
 san_build="${build}-san"
 # Line tables are all the reports need, and -O1 with them builds in half the
 # time of -O2 -g.
@@ -19,6 +29,7 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$san_build" -G Ninja -DKV_FUZZ=ON -DKV
   -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 cmake --build "$san_build" --parallel "$(nproc)"
+step "fuzz targets"
 scratch="$(mktemp -d)"
 for fuzzer in $(find "$san_build/fuzz" -maxdepth 2 -type f -executable -name '*fuzz*' | sort); do
   mkdir -p "$scratch/$(basename "$fuzzer")"
@@ -27,6 +38,7 @@ for fuzzer in $(find "$san_build/fuzz" -maxdepth 2 -type f -executable -name '*f
   echo "fuzz target ran: $(basename "$fuzzer")"
 done
 rm -rf "$scratch"
+step "tests under the sanitizers"
 # A report ends the test with an error (leaks included), so ctest fails.
 (cd "$san_build" &&
   QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$(mktemp -d)" \
@@ -38,11 +50,7 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# The CUPS tests start a private print server themselves (scripts/cups-test-
-# server.sh, as root, on a Unix socket only this user reaches) and stop it by its pid.
-cd "$build"
-ctest --output-on-failure --timeout 600 -j "$(nproc)"
-
+step "installed package"
 # The installed package: install this build into a scratch prefix, build the
 # example application against that prefix alone (not the source tree) and run
 # it headless.
@@ -61,6 +69,7 @@ c++ -std=c++20 -fPIC "$here/examples/two-page-preview/main.cpp" -o "$prefix/exam
 "$prefix/example/two_page_preview_pc" --close
 echo "installed package: found by the example in a scratch prefix, through CMake and pkg-config"
 
+step "demo smoke test"
 # The demo as a person meets it: on a private X server (Xvfb) Button1 is
 # clicked with the mouse and the preview window must open. The tool lives in
 # ../shared beside the clone; it needs Xvfb, xdotool, xwininfo and import.
@@ -73,3 +82,9 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     echo "demo smoke test skipped: $smoke not found" >&2
   fi
 fi
+
+# The CUPS tests start a private print server themselves (scripts/cups-test-
+# server.sh, as root, on a Unix socket only this user reaches) and stop it by its pid.
+step "tests"
+cd "$build"
+ctest --output-on-failure --timeout 600 -j "$(nproc)"

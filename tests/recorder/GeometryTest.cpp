@@ -2,6 +2,9 @@
 #include "printer/kvSetPrinter.h"
 #include "tests/recorder/RecorderFixture.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST_F(RecorderTest, A4OnA180DpiPrinterGivesTheWorkedGeometry) {
@@ -69,6 +72,13 @@ TEST_F(RecorderTest, MarginsAreClampedWhileDesigning) {
 TEST(Roundoff, RoundsHalfAwayFromZero) {
     const std::pair<double, int> cases[] = {{2.5, 3}, {-2.5, -3}, {2.49, 2}, {-0.5, -1}, {0.4999, 0}, {0, 0}, {31.75, 32}};
     for (auto [x, expected] : cases) EXPECT_EQ(TCustomkvPrev::Roundoff(x), expected) << x;
+}
+
+TEST(Roundoff, SaturatesPastTheRangeOfInt) {
+    EXPECT_EQ(TCustomkvPrev::Roundoff(3e9), std::numeric_limits<int>::max());
+    EXPECT_EQ(TCustomkvPrev::Roundoff(-3e9), std::numeric_limits<int>::min());
+    EXPECT_EQ(TCustomkvPrev::Roundoff(std::numeric_limits<double>::infinity()), std::numeric_limits<int>::max());
+    EXPECT_EQ(TCustomkvPrev::Roundoff(std::nan("")), 0);
 }
 
 TEST_F(RecorderTest, WithoutPrintersTheComponentStartsWithZeroGeometry) {

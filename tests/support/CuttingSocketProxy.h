@@ -108,15 +108,19 @@ private:
             }
             if (::poll(fds.data(), fds.size(), 100) <= 0)
                 continue;
+            // A pair accepted now was not polled: it has no events yet.
+            const std::size_t polled = pairs_.size();
             if (fds[0].revents & POLLIN)
                 accept();
+            const auto events = [&](std::size_t k) { return k < fds.size() ? fds[k].revents : short(0); };
             std::vector<Pair> kept;
             for (std::size_t i = 0; i < pairs_.size(); ++i) {
                 Pair p = pairs_[i];
                 bool open = true;
-                if (fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR))
+                const bool wasPolled = i < polled;
+                if (wasPolled && (events(1 + 2 * i) & (POLLIN | POLLHUP | POLLERR)))
                     open = forward(p.client, p.server, &p.up);
-                if (open && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)))
+                if (open && wasPolled && (events(2 + 2 * i) & (POLLIN | POLLHUP | POLLERR)))
                     open = forward(p.server, p.client, nullptr);
                 if (open && cuts_ == 0 && p.up >= cutAfter_) {
                     closeBoth(p);

@@ -273,8 +273,10 @@ TEST_F(BuiltInPdf, AnUnwritableFolderFailsTheJobAndLeavesNoFile) {
 
 // Clicks the progress dialog's cancel button once it shows.
 void cancelWhenProgressShows(bool& seen, QString& label) {
+    // The function holds itself weakly; the pending timer holds it strongly.
     auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [&seen, &label, poll](int triesLeft) {
+    const std::weak_ptr<std::function<void(int)>> self = poll;
+    *poll = [&seen, &label, self](int triesLeft) {
         QProgressDialog* dialog = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (!dialog) dialog = top->findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
@@ -284,7 +286,8 @@ void cancelWhenProgressShows(bool& seen, QString& label) {
             QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
             return;
         }
-        if (triesLeft > 0) QTimer::singleShot(20, [poll, triesLeft] { (*poll)(triesLeft - 1); });
+        if (const auto again = self.lock(); again && triesLeft > 0)
+            QTimer::singleShot(20, [again, triesLeft] { (*again)(triesLeft - 1); });
     };
     QTimer::singleShot(20, [poll] { (*poll)(500); });
 }
