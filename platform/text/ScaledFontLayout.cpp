@@ -5,6 +5,7 @@
 #include "platform/text/FontFace.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -43,21 +44,23 @@ TextLayout ScaledFont::layout(QStringView text, const int* dx) const
 
     const QTransform line = LineTransform(xScale_, synthItalic_ ? kSyntheticItalicSlant : 0, ascent);
     const QRawFont raw = face_->rawFont(em_);
-    PlacedGlyphs flat{raw, {}, {}, line};
+    const qsizetype n = text.size();
+    // Filled through pointers and cut to length at the end: appending checks
+    // capacity and sharing for every glyph.
+    PlacedGlyphs flat{raw, QVector<quint32>(n), QVector<QPointF>(n), line};
+    quint32* flatGlyph = flat.glyphs.data();
+    QPointF* flatPosition = flat.positions.data();
     // Upright glyphs of a vertical line are turned a quarter counter-clockwise,
     // so that they stand upright once the caller turns the line to run downward.
-    PlacedGlyphs upright{raw, {}, {}, QTransform().rotate(-90) * line};
-    flat.glyphs.reserve(text.size());
-    flat.positions.reserve(text.size());
-    if (vertical_) {
-        upright.glyphs.reserve(text.size());
-        upright.positions.reserve(text.size());
-    }
+    std::optional<PlacedGlyphs> upright;  // a QRawFont made for nothing would cost an allocation
+    if (vertical_)
+        upright = PlacedGlyphs{raw, QVector<quint32>(n), QVector<QPointF>(n), QTransform().rotate(-90) * line};
+    quint32* uprightGlyph = upright ? upright->glyphs.data() : nullptr;
+    QPointF* uprightPosition = upright ? upright->positions.data() : nullptr;
     // Across a vertical line, upright glyphs are centred in the cell.
     const double cellCentre = tm_.tmHeight / 2.0;
 
     double pen = 0;  // along the line, logical units
-    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t unit = text[i].unicode();
         qsizetype units = 1;
@@ -68,8 +71,7 @@ TextLayout ScaledFont::layout(QStringView text, const int* dx) const
         } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
             g = chooseGlyph(unit);
         }
-        const double advance = dx ? double(dx[i]) + (units == 2 ? dx[i + 1] : 0)
-                                  : std::lround(designAdvance(g) * scale_ * xScale_);
+        const double advance = dx ? double(dx[i]) + (units == 2 ? dx[i + 1] : 0) : roundedAdvance(g);
         const double along = pen / xScale_;  // run space has the lfWidth scale still to come
         if (g.upright) {
             int originX = 0;
@@ -77,19 +79,24 @@ TextLayout ScaledFont::layout(QStringView text, const int* dx) const
             face_->verticalOrigin(g.glyph, &originX, &originY);
             // Run (a, b) lands on line (b, -a): the glyph's top centre (its
             // vertical origin) sits on the pen position at the cell's centre.
-            upright.glyphs.push_back(g.glyph);
-            upright.positions.push_back(QPointF(-(cellCentre + originX * scale_), along + originY * scale_));
+            *uprightGlyph++ = g.glyph;
+            *uprightPosition++ = QPointF(-(cellCentre + originX * scale_), along + originY * scale_);
         } else {
-            flat.glyphs.push_back(g.glyph);
-            flat.positions.push_back(QPointF(along, ascent));
+            *flatGlyph++ = g.glyph;
+            *flatPosition++ = QPointF(along, ascent);
         }
         pen += advance;
         i += units - 1;
     }
     out.advance = pen;
+    flat.glyphs.resize(flatGlyph - flat.glyphs.constData());
+    flat.positions.resize(flat.glyphs.size());
     if (!flat.glyphs.isEmpty())
         out.runs.push_back(std::move(flat));
-    if (!upright.glyphs.isEmpty())
-        out.runs.push_back(std::move(upright));
+    if (upright && uprightGlyph != upright->glyphs.constData()) {
+        upright->glyphs.resize(uprightGlyph - upright->glyphs.constData());
+        upright->positions.resize(upright->glyphs.size());
+        out.runs.push_back(std::move(*upright));
+    }
     return out;
 }
