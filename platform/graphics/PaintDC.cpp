@@ -97,22 +97,7 @@ void PaintDC::preparePainter(bool usePen, bool useBrush) {
     setTransform(deviceTransform() * base_);
     const DcState& st = state();
     if (usePen && st.pen.lopnStyle != PS_NULL) {
-        QPen pen(ToQColor(st.pen.lopnColor));
-        const int width = st.pen.lopnWidth.x;
-        const QVector<qreal> dashes = dashPattern(st.pen.lopnStyle);
-        if (width <= 1 && !dashes.isEmpty()) {
-            // Styled lines are thin device lines; wider ones draw solid.
-            pen.setCosmetic(true);
-            pen.setWidthF(1);
-            pen.setDashPattern(dashes);
-        } else if (width <= 0) {
-            pen.setCosmetic(true);
-            pen.setWidthF(1);
-        } else {
-            pen.setWidthF(width);
-        }
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
+        const QPen& pen = linePen(st.pen);
         if (painter_->pen() != pen) painter_->setPen(pen);
     } else if (painter_->pen().style() != Qt::NoPen) {
         painter_->setPen(Qt::NoPen);
@@ -123,6 +108,29 @@ void PaintDC::preparePainter(bool usePen, bool useBrush) {
     } else {
         setBrush(Qt::NoBrush);
     }
+}
+
+const QPen& PaintDC::linePen(const LOGPEN& from) {
+    if (linePenFrom_ == from) return linePen_;
+    QPen pen(ToQColor(from.lopnColor));
+    const int width = from.lopnWidth.x;
+    const QVector<qreal> dashes = dashPattern(from.lopnStyle);
+    if (width <= 1 && !dashes.isEmpty()) {
+        // Styled lines are thin device lines; wider ones draw solid.
+        pen.setCosmetic(true);
+        pen.setWidthF(1);
+        pen.setDashPattern(dashes);
+    } else if (width <= 0) {
+        pen.setCosmetic(true);
+        pen.setWidthF(1);
+    } else {
+        pen.setWidthF(width);
+    }
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    linePen_ = pen;
+    linePenFrom_ = from;
+    return linePen_;
 }
 
 void PaintDC::fillWith(const LOGBRUSH& brush, const QRectF& rect) {

@@ -34,7 +34,7 @@ private:
     static constexpr std::size_t kBlocks = 256;  // glyph ids are 16 bits
 
     long compute(quint32 glyph) const;
-    const long* fill(std::size_t block) const;
+    [[gnu::cold]] const long* fill(std::size_t block) const;
 
     const FontFace& face_;
     double scale_;

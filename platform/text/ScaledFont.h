@@ -114,6 +114,10 @@ private:
         return RoundHalfAway(designAdvance(g) * scale_ * xScale_);
     }
     void computeMetrics();
+    // Places the glyphs of text (see layout) and returns the line's length.
+    template <bool Vertical>
+    double placeGlyphs(QStringView text, const int* dx, quint32*& flatGlyph, QPointF*& flatPosition,
+                       quint32*& uprightGlyph, QPointF*& uprightPosition) const;
 
     LOGFONTW lf_;
     std::shared_ptr<const FontFace> face_;

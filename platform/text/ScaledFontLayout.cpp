@@ -25,6 +25,63 @@ QTransform LineTransform(double xScale, double slant, double baseline)
 
 }  // namespace
 
+// Separate loops for horizontal and vertical fonts: without the calls that
+// vertical glyphs need, the horizontal loop keeps its values in registers.
+template <bool Vertical>
+double ScaledFont::placeGlyphs(QStringView text, const int* dx, quint32*& flatGlyphOut, QPointF*& flatPositionOut,
+                               quint32*& uprightGlyphOut, QPointF*& uprightPositionOut) const
+{
+    quint32* flatGlyph = flatGlyphOut;
+    QPointF* flatPosition = flatPositionOut;
+    quint32* uprightGlyph = uprightGlyphOut;
+    QPointF* uprightPosition = uprightPositionOut;
+    const double ascent = tm_.tmAscent;
+    // Across a vertical line, upright glyphs are centred in the cell.
+    const double cellCentre = tm_.tmHeight / 2.0;
+    const bool narrowed = xScale_ != 1;  // dividing by 1 changes nothing
+    auto choose = [this](char32_t c) {
+        if constexpr (Vertical)
+            return chooseVerticalGlyph(c);
+        else
+            return GlyphChoice{face_->glyphIndex(c), false};
+    };
+
+    double pen = 0;  // along the line, logical units
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t unit = text[i].unicode();
+        qsizetype units = 1;
+        GlyphChoice g;  // a lone surrogate is no character: the missing-glyph box
+        if (IsHighSurrogate(unit) && i + 1 < n && IsLowSurrogate(text[i + 1].unicode())) {
+            g = choose(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            units = 2;
+        } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
+            g = choose(unit);
+        }
+        const double advance = dx ? double(dx[i]) + (units == 2 ? dx[i + 1] : 0) : roundedAdvance(g);
+        const double along = narrowed ? pen / xScale_ : pen;  // run space has the lfWidth scale still to come
+        if (Vertical && g.upright) {
+            int originX = 0;
+            int originY = 0;
+            face_->verticalOrigin(g.glyph, &originX, &originY);
+            // Run (a, b) lands on line (b, -a): the glyph's top centre (its
+            // vertical origin) sits on the pen position at the cell's centre.
+            *uprightGlyph++ = g.glyph;
+            *uprightPosition++ = QPointF(-(cellCentre + originX * scale_), along + originY * scale_);
+        } else {
+            *flatGlyph++ = g.glyph;
+            *flatPosition++ = QPointF(along, ascent);
+        }
+        pen += advance;
+        i += units - 1;
+    }
+    flatGlyphOut = flatGlyph;
+    flatPositionOut = flatPosition;
+    uprightGlyphOut = uprightGlyph;
+    uprightPositionOut = uprightPosition;
+    return pen;
+}
+
 TextLayout ScaledFont::layout(QStringView text, const int* dx) const
 {
     TextLayout out;
@@ -57,37 +114,8 @@ TextLayout ScaledFont::layout(QStringView text, const int* dx) const
         upright = PlacedGlyphs{raw, QVector<quint32>(n), QVector<QPointF>(n), QTransform().rotate(-90) * line};
     quint32* uprightGlyph = upright ? upright->glyphs.data() : nullptr;
     QPointF* uprightPosition = upright ? upright->positions.data() : nullptr;
-    // Across a vertical line, upright glyphs are centred in the cell.
-    const double cellCentre = tm_.tmHeight / 2.0;
-
-    double pen = 0;  // along the line, logical units
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t unit = text[i].unicode();
-        qsizetype units = 1;
-        GlyphChoice g;  // a lone surrogate is no character: the missing-glyph box
-        if (IsHighSurrogate(unit) && i + 1 < n && IsLowSurrogate(text[i + 1].unicode())) {
-            g = chooseGlyph(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
-            units = 2;
-        } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
-            g = chooseGlyph(unit);
-        }
-        const double advance = dx ? double(dx[i]) + (units == 2 ? dx[i + 1] : 0) : roundedAdvance(g);
-        const double along = pen / xScale_;  // run space has the lfWidth scale still to come
-        if (g.upright) {
-            int originX = 0;
-            int originY = 0;
-            face_->verticalOrigin(g.glyph, &originX, &originY);
-            // Run (a, b) lands on line (b, -a): the glyph's top centre (its
-            // vertical origin) sits on the pen position at the cell's centre.
-            *uprightGlyph++ = g.glyph;
-            *uprightPosition++ = QPointF(-(cellCentre + originX * scale_), along + originY * scale_);
-        } else {
-            *flatGlyph++ = g.glyph;
-            *flatPosition++ = QPointF(along, ascent);
-        }
-        pen += advance;
-        i += units - 1;
-    }
+    const double pen = vertical_ ? placeGlyphs<true>(text, dx, flatGlyph, flatPosition, uprightGlyph, uprightPosition)
+                                 : placeGlyphs<false>(text, dx, flatGlyph, flatPosition, uprightGlyph, uprightPosition);
     out.advance = pen;
     flat.glyphs.resize(flatGlyph - flat.glyphs.constData());
     flat.positions.resize(flat.glyphs.size());
