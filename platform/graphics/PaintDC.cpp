@@ -274,7 +274,6 @@ void PaintDC::drawText(const OpExtTextOut& o) {
     lineToLogical.translate(at.x, at.y);
     lineToLogical.rotate(angle);
     lineToLogical.translate(ox, oy);
-    const QTransform lineToDevice = lineToLogical * deviceTransform() * base_;
 
     applyClip();
     if (o.options & ETO_CLIPPED) {
@@ -287,7 +286,7 @@ void PaintDC::drawText(const OpExtTextOut& o) {
         painter_->fillRect(normalizedRect(o.rect), ToQColor(st.bkColor));
     }
     if (st.bkMode == OPAQUE && text.size()) {
-        setTransform(lineToDevice);
+        setTransform(lineToLogical * deviceTransform() * base_);
         painter_->fillRect(QRectF(0, 0, layout.advance, tm.tmHeight), ToQColor(st.bkColor));
     }
     drawLayout(layout, lineToLogical);
@@ -295,7 +294,6 @@ void PaintDC::drawText(const OpExtTextOut& o) {
 
 void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToLogical) {
     const QTransform logicalToDevice = deviceTransform() * base_;
-    const QTransform lineToDevice = lineToLogical * logicalToDevice;
     const QColor color = ToQColor(state().textColor);
     // Glyphs take the pen's colour only; a line pen of that colour serves.
     const QPen& pen = painter_->pen();
@@ -311,7 +309,7 @@ void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToLogic
             if (pass == 1) runToLogical = QTransform::fromTranslate(layout.emboldenOffset, 0) * runToLogical;
             const QTransform runToDevice = runToLogical * logicalToDevice;
             if (glyphImages.draw(*painter_, run.font, run.glyphs, run.positions, runToDevice, color)) continue;
-            QGlyphRun glyphs;
+            QGlyphRun& glyphs = glyphRun_;
             glyphs.setRawFont(run.font);
             glyphs.setGlyphIndexes(run.glyphs);
             glyphs.setPositions(run.positions);
@@ -327,7 +325,7 @@ void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToLogic
         }
     }
     if (layout.underline || layout.strikeOut) {
-        setTransform(lineToDevice);
+        setTransform(lineToLogical * logicalToDevice);
         const double t = std::max(layout.lineThickness, 0.5);
         if (layout.underline) painter_->fillRect(QRectF(0, layout.underlineY - t / 2, layout.advance, t), color);
         if (layout.strikeOut) painter_->fillRect(QRectF(0, layout.strikeOutY - t / 2, layout.advance, t), color);

@@ -7,6 +7,7 @@
 // brush are passed to it only when they change (a PDF writes every change).
 #include "platform/graphics/DeviceContext.h"
 
+#include <QGlyphRun>
 #include <QPen>
 
 #include <optional>
@@ -47,4 +48,5 @@ private:
     // lines with one pen, and an unchanged QPen compares as equal at once.
     std::optional<LOGPEN> linePenFrom_;
     QPen linePen_;
+    QGlyphRun glyphRun_;  // one for every run drawn: its glyphs and positions are set anew each time
 };
