@@ -2,13 +2,13 @@
 // The rounded horizontal advances of one face's glyphs at one scale, worked
 // out a block of glyphs at a time when first asked for: text layout and
 // measuring take one per character, and rounding costs more than looking up.
-// A kilobyte for each block of 256 glyphs that text has used, 2 KB besides.
+// 2 KB for each block of 256 glyphs that text has used, 2 KB besides (32-bit
+// widths with a check for the ones that do not fit measured slower).
 // Safe to share between threads, as the font that holds it.
 #include <QtGlobal>
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 
 class FontFace;
@@ -25,23 +25,21 @@ public:
     {
         if (glyph >= kBlocks * kBlockSize)
             return compute(glyph);
-        const std::int32_t* block = blocks_[glyph / kBlockSize].load(std::memory_order_acquire);
+        const long* block = blocks_[glyph / kBlockSize].load(std::memory_order_acquire);
         if (block == nullptr)
             block = fill(glyph / kBlockSize);
-        const std::int32_t width = block[glyph % kBlockSize];
-        return width != kUnfit ? width : compute(glyph);
+        return block[glyph % kBlockSize];
     }
 
 private:
     static constexpr std::size_t kBlockSize = 256;
     static constexpr std::size_t kBlocks = 256;  // glyph ids are 16 bits
-    static constexpr std::int32_t kUnfit = INT32_MIN;  // a width too large to store: worked out each time
 
     long compute(quint32 glyph) const;
-    [[gnu::cold]] const std::int32_t* fill(std::size_t block) const;
+    [[gnu::cold]] const long* fill(std::size_t block) const;
 
     const FontFace& face_;
     double scale_;
     double xScale_;
-    std::unique_ptr<std::atomic<const std::int32_t*>[]> blocks_;
+    std::unique_ptr<std::atomic<const long*>[]> blocks_;
 };
