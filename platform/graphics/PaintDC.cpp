@@ -98,22 +98,7 @@ void PaintDC::preparePainter(bool usePen, bool useBrush) {
     setTransform(deviceTransform() * base_);
     const DcState& st = state();
     if (usePen && st.pen.lopnStyle != PS_NULL) {
-        QPen pen(ToQColor(st.pen.lopnColor));
-        const int width = st.pen.lopnWidth.x;
-        const QVector<qreal> dashes = dashPattern(st.pen.lopnStyle);
-        if (width <= 1 && !dashes.isEmpty()) {
-            // Styled lines are thin device lines; wider ones draw solid.
-            pen.setCosmetic(true);
-            pen.setWidthF(1);
-            pen.setDashPattern(dashes);
-        } else if (width <= 0) {
-            pen.setCosmetic(true);
-            pen.setWidthF(1);
-        } else {
-            pen.setWidthF(width);
-        }
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
+        const QPen& pen = linePen(st.pen);
         if (painter_->pen() != pen) painter_->setPen(pen);
     } else if (painter_->pen().style() != Qt::NoPen) {
         painter_->setPen(Qt::NoPen);
@@ -124,6 +109,29 @@ void PaintDC::preparePainter(bool usePen, bool useBrush) {
     } else {
         setBrush(Qt::NoBrush);
     }
+}
+
+const QPen& PaintDC::linePen(const LOGPEN& from) {
+    if (linePenFrom_ == from) return linePen_;
+    QPen pen(ToQColor(from.lopnColor));
+    const int width = from.lopnWidth.x;
+    const QVector<qreal> dashes = dashPattern(from.lopnStyle);
+    if (width <= 1 && !dashes.isEmpty()) {
+        // Styled lines are thin device lines; wider ones draw solid.
+        pen.setCosmetic(true);
+        pen.setWidthF(1);
+        pen.setDashPattern(dashes);
+    } else if (width <= 0) {
+        pen.setCosmetic(true);
+        pen.setWidthF(1);
+    } else {
+        pen.setWidthF(width);
+    }
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    linePen_ = pen;
+    linePenFrom_ = from;
+    return linePen_;
 }
 
 void PaintDC::fillWith(const LOGBRUSH& brush, const QRectF& rect) {
@@ -267,7 +275,6 @@ void PaintDC::drawText(const OpExtTextOut& o) {
     lineToLogical.translate(at.x, at.y);
     lineToLogical.rotate(angle);
     lineToLogical.translate(ox, oy);
-    const QTransform lineToDevice = lineToLogical * deviceTransform() * base_;
 
     applyClip();
     if (o.options & ETO_CLIPPED) {
@@ -280,16 +287,16 @@ void PaintDC::drawText(const OpExtTextOut& o) {
         painter_->fillRect(normalizedRect(o.rect), ToQColor(st.bkColor));
     }
     if (st.bkMode == OPAQUE && text.size()) {
-        setTransform(lineToDevice);
+        setTransform(lineToLogical * deviceTransform() * base_);
         painter_->fillRect(QRectF(0, 0, layout.advance, tm.tmHeight), ToQColor(st.bkColor));
     }
-    if (DrawLayoutAsSvgText(*painter_, layout, text, lineToDevice, ToQColor(st.textColor))) return;
+    if (DrawLayoutAsSvgText(*painter_, layout, text, lineToLogical * deviceTransform() * base_, ToQColor(st.textColor)))
+        return;
     drawLayout(layout, lineToLogical);
 }
 
 void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToLogical) {
     const QTransform logicalToDevice = deviceTransform() * base_;
-    const QTransform lineToDevice = lineToLogical * logicalToDevice;
     const QColor color = ToQColor(state().textColor);
     // Glyphs take the pen's colour only; a line pen of that colour serves.
     const QPen& pen = painter_->pen();
@@ -305,7 +312,7 @@ void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToLogic
             if (pass == 1) runToLogical = QTransform::fromTranslate(layout.emboldenOffset, 0) * runToLogical;
             const QTransform runToDevice = runToLogical * logicalToDevice;
             if (glyphImages.draw(*painter_, run.font, run.glyphs, run.positions, runToDevice, color)) continue;
-            QGlyphRun glyphs;
+            QGlyphRun& glyphs = glyphRun_;
             glyphs.setRawFont(run.font);
             glyphs.setGlyphIndexes(run.glyphs);
             glyphs.setPositions(run.positions);
@@ -321,7 +328,7 @@ void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToLogic
         }
     }
     if (layout.underline || layout.strikeOut) {
-        setTransform(lineToDevice);
+        setTransform(lineToLogical * logicalToDevice);
         const double t = std::max(layout.lineThickness, 0.5);
         if (layout.underline) painter_->fillRect(QRectF(0, layout.underlineY - t / 2, layout.advance, t), color);
         if (layout.strikeOut) painter_->fillRect(QRectF(0, layout.strikeOutY - t / 2, layout.advance, t), color);

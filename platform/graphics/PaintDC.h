@@ -7,6 +7,9 @@
 // brush are passed to it only when they change (a PDF writes every change).
 #include "platform/graphics/DeviceContext.h"
 
+#include <QGlyphRun>
+#include <QPen>
+
 #include <optional>
 
 class QPainter;
@@ -24,6 +27,7 @@ protected:
 
 private:
     void preparePainter(bool usePen, bool useBrush);
+    const QPen& linePen(const LOGPEN& pen);
     void applyClip();
     void setTransform(const QTransform& t);
     void setBrush(const QBrush& brush);
@@ -40,4 +44,9 @@ private:
     bool hadClipping_;
     QRectF deviceClip_;  // the device, within the painter's clip when it had one (base_ units)
     std::optional<QRectF> painterClip_;  // the clip now on the painter; unset: not known
+    // The last pen made for lines and what it was made from: a page draws many
+    // lines with one pen, and an unchanged QPen compares as equal at once.
+    std::optional<LOGPEN> linePenFrom_;
+    QPen linePen_;
+    QGlyphRun glyphRun_;  // one for every run drawn: its glyphs and positions are set anew each time
 };

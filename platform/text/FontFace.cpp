@@ -132,15 +132,11 @@ void FontFace::readMetrics()
     }
 }
 
-quint32 FontFace::glyphIndex(char32_t c) const
+quint32 FontFace::supplementaryGlyphIndex(char32_t c) const
 {
-    if (c < 0x10000)
-        return bmpGlyphs_[c];
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(hbFont_, c, &glyph) ? glyph : 0;
 }
-
-int FontFace::horizontalAdvance(quint32 glyph) const { return glyph < hAdvances_.size() ? hAdvances_[glyph] : 0; }
 
 int FontFace::verticalAdvance(quint32 glyph) const
 {

@@ -57,9 +57,10 @@ public:
     hb_font_t* hbFont() const { return hbFont_; }
 
     // The nominal glyph of a character (cmap), 0 (.notdef) when it has none.
-    quint32 glyphIndex(char32_t c) const;
+    // Inline: text layout asks once per character.
+    quint32 glyphIndex(char32_t c) const { return c < 0x10000 ? bmpGlyphs_[c] : supplementaryGlyphIndex(c); }
     // Advances in design units; 0 for glyph ids the face does not have.
-    int horizontalAdvance(quint32 glyph) const;
+    int horizontalAdvance(quint32 glyph) const { return glyph < hAdvances_.size() ? hAdvances_[glyph] : 0; }
     int verticalAdvance(quint32 glyph) const;
     // The vertical origin relative to the horizontal one (design units, y up):
     // the top centre of the glyph's box in a vertical line.
@@ -82,6 +83,7 @@ private:
     bool load(const FontFileMatch& match);
     void readMetrics();
     void buildVerticalForms() const;
+    quint32 supplementaryGlyphIndex(char32_t c) const;
     QByteArray singleFaceData() const;
     // This face's tables as a standalone font, `replaced` standing in for
     // the tables of their tags.

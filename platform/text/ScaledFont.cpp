@@ -24,7 +24,7 @@ constexpr double kMaxEmHeight = 100000;
 constexpr LONG kBoldWeight = 600;
 constexpr std::size_t kMaxCachedFonts = 1024;
 
-int Round(double v) { return static_cast<int>(std::lround(v)); }
+int Round(double v) { return static_cast<int>(RoundHalfAway(v)); }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
@@ -102,6 +102,8 @@ ScaledFont::ScaledFont(const LOGFONTW& lf) : lf_(Normalized(lf))
     if (!face_)
         NoteUndrawableFace(requested_);
     computeMetrics();
+    if (face_)
+        horizontalWidths_.emplace(*face_, scale_, xScale_);
 }
 
 ScaledFont::~ScaledFont() = default;
@@ -159,13 +161,9 @@ void ScaledFont::computeMetrics()
 
 TEXTMETRICW ScaledFont::textMetrics() const { return tm_; }
 
-ScaledFont::GlyphChoice ScaledFont::chooseGlyph(char32_t c) const
+ScaledFont::GlyphChoice ScaledFont::chooseVerticalGlyph(char32_t c) const
 {
-    if (!face_)
-        return {};
     const quint32 glyph = face_->glyphIndex(c);
-    if (!vertical_)
-        return {glyph, false};
     const quint32 verticalForm = face_->verticalForm(glyph);
     switch (VerticalOrientationOf(c)) {
     case VerticalOrientation::Upright:
@@ -178,13 +176,6 @@ ScaledFont::GlyphChoice ScaledFont::chooseGlyph(char32_t c) const
         break;
     }
     return {glyph, false};
-}
-
-double ScaledFont::designAdvance(const GlyphChoice& g) const
-{
-    if (!face_)
-        return 0;
-    return g.upright ? face_->verticalAdvance(g.glyph) : face_->horizontalAdvance(g.glyph);
 }
 
 double ScaledFont::codePointAdvance(char32_t c) const { return designAdvance(chooseGlyph(c)) * scale_ * xScale_; }
@@ -207,12 +198,14 @@ SIZE ScaledFont::textExtent(QStringView text) const
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
+        GlyphChoice g;  // a lone surrogate measures as the missing-glyph box
         if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(text[i + 1].unicode())) {
-            size.cx += codePointWidth(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            g = chooseGlyph(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
             ++i;
-        } else {
-            size.cx += charWidth(c);
+        } else if (!IsHighSurrogate(c) && !IsLowSurrogate(c)) {
+            g = chooseGlyph(c);
         }
+        size.cx += static_cast<int>(roundedAdvance(g));
     }
     return size;
 }

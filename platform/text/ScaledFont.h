@@ -4,6 +4,9 @@
 // the same widths on a printer, on the screen and in a picture, because widths
 // come from the face's design units, not from hinted device pixels.
 #include "platform/graphics/GdiTypes.h"
+#include "platform/text/FontFace.h"
+#include "platform/text/HorizontalWidths.h"
+#include "platform/text/Rounding.h"
 
 #include <QPointF>
 #include <QRawFont>
@@ -12,9 +15,8 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 #include <vector>
-
-class FontFace;
 
 // Glyphs of one face drawn with one transform.
 struct PlacedGlyphs {
@@ -90,9 +92,32 @@ private:
         quint32 glyph = 0;
         bool upright = false;  // stands upright in a vertical line
     };
-    GlyphChoice chooseGlyph(char32_t c) const;
-    double designAdvance(const GlyphChoice& g) const;
+    // Inline, with the face's tables: layout and measuring ask once per character.
+    GlyphChoice chooseGlyph(char32_t c) const
+    {
+        if (!face_)
+            return {};
+        return vertical_ ? chooseVerticalGlyph(c) : GlyphChoice{face_->glyphIndex(c), false};
+    }
+    GlyphChoice chooseVerticalGlyph(char32_t c) const;
+    double designAdvance(const GlyphChoice& g) const
+    {
+        if (!face_)
+            return 0;
+        return g.upright ? face_->verticalAdvance(g.glyph) : face_->horizontalAdvance(g.glyph);
+    }
+    // The advance rounded to logical units, the lfWidth scale applied.
+    long roundedAdvance(const GlyphChoice& g) const
+    {
+        if (!g.upright && horizontalWidths_)
+            return (*horizontalWidths_)(g.glyph);
+        return RoundHalfAway(designAdvance(g) * scale_ * xScale_);
+    }
     void computeMetrics();
+    // Places the glyphs of text (see layout) and returns the line's length.
+    template <bool Vertical>
+    double placeGlyphs(QStringView text, const int* dx, quint32*& flatGlyph, QPointF*& flatPosition,
+                       quint32*& uprightGlyph, QPointF*& uprightPosition) const;
 
     LOGFONTW lf_;
     std::shared_ptr<const FontFace> face_;
@@ -105,4 +130,5 @@ private:
     bool synthBold_ = false;
     bool synthItalic_ = false;
     TEXTMETRICW tm_;
+    std::optional<HorizontalWidths> horizontalWidths_;  // with a face
 };
