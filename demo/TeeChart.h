@@ -1,8 +1,8 @@
 #pragma once
 // The demo's chart control: a pie chart on Qt Charts with the few operations
 // the demo page needs, and its export into a vector picture.
-#include "platform/graphics/Color.h"
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/Color.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/graphics/Metafile.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // The driver's paper and bin lists through DeviceCapabilitiesW: first the
 // entry count (no buffer), then the entries into buffers of that many, which
 // are released on every path.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -10,6 +10,8 @@ step() { echo "== ${SECONDS}s: $*"; }
 
 step "packages"
 bash "$here/scripts/install-deps.sh"
+# Includes point down the layers (platform/base up to forms, then the libraries).
+bash "$here/scripts/check-layers.sh"
 # The tests need no debugger information, and -O1 builds in two thirds of the
 # time of -O2 -g: CI may have two cores.
 step "build"

@@ -1,6 +1,6 @@
 #include "platform/component/TypeInfo.h"
 
-#include "platform/graphics/Color.h"
+#include "platform/base/Color.h"
 
 #include <cstdint>
 #include <memory>

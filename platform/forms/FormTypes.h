@@ -6,7 +6,7 @@
 #include "platform/component/Events.h"
 #include "platform/component/Sets.h"
 #include "platform/component/TypeInfo.h"
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #define KV_ALIGN_VALUES(X) X(alNone) X(alTop) X(alBottom) X(alLeft) X(alRight) X(alClient)
 enum TAlign { KV_ALIGN_VALUES(KV_ENUM_IDENT) };

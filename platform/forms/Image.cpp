@@ -1,7 +1,7 @@
 #include "platform/forms/Image.h"
 
 #include "platform/component/Published.h"
-#include "platform/forms/PicturePaint.h"
+#include "platform/graphics/PicturePaint.h"
 #include "platform/ui/Application.h"
 
 #include <QPainter>

@@ -5,7 +5,7 @@
 // "-" is a separator.
 #include "platform/component/Component.h"
 #include "platform/component/Events.h"
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <QImage>
 #include <QKeySequence>

@@ -2,8 +2,8 @@
 // Pens, brushes and fonts as handle objects: created, selected into device
 // contexts and deleted. A handle is checked against the live set before use,
 // so a stale or foreign handle fails instead of crashing.
-#include "platform/graphics/Color.h"
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/Color.h"
+#include "platform/base/GdiTypes.h"
 
 struct LOGPEN {
     UINT lopnStyle = PS_SOLID;

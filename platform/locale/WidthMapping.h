@@ -3,7 +3,7 @@
 // ASCII and its full-width forms, the space and the ideographic space, the
 // yen, pound and other Latin-1 signs, and katakana with their half-width
 // forms, voiced marks joined or split. Everything else is left alone.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <QString>
 

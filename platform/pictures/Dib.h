@@ -4,7 +4,7 @@
 // row first). Pixels in memory are always uncompressed (BI_RGB) with 1, 4, 8,
 // 24 or 32 bits; the readers expand compressed files on loading. A 32-bit
 // bitmap may carry straight (not premultiplied) alpha in its fourth byte.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // The device-mode record: 220 public bytes, then the driver's private bytes.
 // Stored printer settings carry these bytes verbatim, so the layout below is a
 // file format: little-endian, fixed offsets, no padding.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // sizes and kept between runs in a JSON file in the user's data folder. Every
 // call reads the file afresh and a change rewrites it whole (atomically), so
 // two programs see each other's forms.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // refused with an error code (GetLastError), never dereferenced. Blocks do not
 // move while locked; the lock count pairs GlobalLock with GlobalUnlock, and a
 // locked block cannot be freed (the pointers handed out stay valid).
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The calling thread's last error code, set by the spooler and memory-block
 // calls when they fail (Boolean results tell that, this tells why).
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;

@@ -1,6 +1,6 @@
 #pragma once
 // Records, flags and handle types of the spooler calls (Spooler.h).
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/printing/DevMode.h"
 
 using HANDLE = void*;  // an open printer; an opaque number, never dereferenced

@@ -2,7 +2,7 @@
 // One face of one font file, read once and shared by every size and every
 // logical font drawn with it: the file's data, its HarfBuzz face, its metric
 // tables and per-glyph advances in design units, and the QRawFonts that draw it.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/text/FontConfigMatch.h"
 
 #include <QByteArray>

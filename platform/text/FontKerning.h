@@ -1,6 +1,6 @@
 #pragma once
 // Pair kerning of a face as character pairs in design units.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <cstdint>
 #include <vector>

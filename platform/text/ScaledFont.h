@@ -3,7 +3,7 @@
 // logical units. Measuring never needs a device: a font of em height 37 gives
 // the same widths on a printer, on the screen and in a picture, because widths
 // come from the face's design units, not from hinted device pixels.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/text/FontFace.h"
 #include "platform/text/HorizontalWidths.h"
 #include "platform/text/Rounding.h"

@@ -1,7 +1,6 @@
 #include "platform/ui/Application.h"
 
 #include "platform/component/Published.h"
-#include "platform/forms/Form.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
@@ -21,16 +20,6 @@ TApplication& TApplication::instance() {
     // forms cannot be freed without it. Run frees them in time.
     static TApplication* app = new TApplication;
     return *app;
-}
-
-void TApplication::Run() {
-    if (!FMainForm || !QCoreApplication::instance()) return;
-    FMainForm->Show();
-    QEventLoop loop;
-    EnterLoop(&loop);
-    while (!FTerminated) loop.exec();
-    LeaveLoop(&loop);
-    DestroyComponents();
 }
 
 void TApplication::Terminate() {
@@ -63,9 +52,4 @@ void TApplication::HandleException(const QString& message) {
         return;
     }
     ::MessageBox(message, Title(), MB_OK | MB_ICONSTOP);
-}
-
-void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
 }

@@ -6,7 +6,7 @@
 // first form is made.
 #include "platform/component/Component.h"
 #include "platform/component/Exceptions.h"
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Clipboard.h"
 
-#include "platform/forms/PicturePaint.h"
+#include "platform/graphics/PicturePaint.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 // keys' lights). Key presses and releases that reach the application keep
 // it up to date; SetKeyboardState replaces it, as a program does to make
 // code that reads it see a key held (the Ctrl key during a print job).
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // Message boxes with the classic flags and results. Shown with QMessageBox
 // over the active window; a test installs a TMessageBoxRecorder, which
 // records every call and answers it without showing anything.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
 #include "platform/ui/Screen.h"
 
 #include "platform/component/TypeInfo.h"
-#include "platform/forms/Form.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -117,12 +116,6 @@ RECT TScreen::DesktopRect() const {
 
 TForm* TScreen::Forms(int index) const {
     return index >= 0 && index < FormCount() ? forms_[size_t(index)] : nullptr;
-}
-
-TForm* TScreen::ActiveForm() const {
-    for (TForm* f : forms_)
-        if (f->Active()) return f;
-    return nullptr;
 }
 
 void TScreen::AddForm(TForm* form) {

@@ -2,7 +2,7 @@
 // The screen object: the application-wide cursor (shown over every window
 // while an operation runs, the busy cursor), the screen and work-area
 // geometry the forms place themselves by, and the list of forms.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <Qt>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Virtual-key codes, as keyboard-state tables and shortcuts number keys, and
 // their Qt equivalents.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;

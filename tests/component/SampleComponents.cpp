@@ -5,7 +5,7 @@
 #include "platform/component/Published.h"
 #include "platform/component/Reader.h"
 #include "platform/component/Writer.h"
-#include "platform/graphics/Color.h"
+#include "platform/base/Color.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
 // Large glyphs come from cached images that look as Qt's own outline filling
 // does, and the cache keeps to its cap whatever is drawn.
-#include "platform/forms/PicturePaint.h"
+#include "platform/graphics/PicturePaint.h"
 #include "platform/graphics/GlyphImageCache.h"
 #include "platform/graphics/RenderTargets.h"
 #include "platform/text/FaceSubstitution.h"

@@ -4,7 +4,7 @@
 // painting must not change what is drawn: the inked area stays within a small
 // tolerance of the references and the PDF keeps its text.
 // Regenerate with KV_UPDATE_REFERENCES=1 after checking the pictures by eye.
-#include "platform/forms/PicturePaint.h"
+#include "platform/graphics/PicturePaint.h"
 #include "platform/graphics/RenderTargets.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // Logical fonts and independent oracles (QRawFont and HarfBuzz reading the font
 // files directly) for the text tests.
-#include "platform/graphics/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 #include <QRawFont>
 #include <QString>

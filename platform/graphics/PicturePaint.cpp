@@ -1,4 +1,4 @@
-#include "platform/forms/PicturePaint.h"
+#include "platform/graphics/PicturePaint.h"
 
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/PaintDC.h"

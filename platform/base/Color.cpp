@@ -1,4 +1,4 @@
-#include "platform/graphics/Color.h"
+#include "platform/base/Color.h"
 
 #include <array>
 #include <cstring>
