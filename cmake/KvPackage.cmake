@@ -20,15 +20,14 @@ add_library(kvprev INTERFACE)
 target_link_libraries(kvprev INTERFACE kvwindow)
 add_library(kvprev::kvprev ALIAS kvprev)
 
-# Headers are included as "platform/...", "recorder/...", and by applications
-# also with the project's prefix: <kvprev/recorder/kvPrev.h>. The build tree
-# gets the same prefix through a link to the source tree.
+# Headers include each other with the project's prefix, as an application
+# includes them once installed: <kvprev/recorder/kvPrev.h>. The build tree
+# gets the prefix through a link to the source tree.
 file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/include")
 file(CREATE_LINK "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/include/kvprev" SYMBOLIC)
 target_include_directories(kvplatform PUBLIC
   $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kvprev>)
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 
 # The public headers of the three components and every header they include.
 # The application object (platform/ui/Application.h) comes with them.

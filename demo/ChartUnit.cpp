@@ -1,6 +1,8 @@
 #include "demo/ChartUnit.h"
 
-#include "platform/component/Published.h"
+#include "kvprev/platform/component/Published.h"
+
+using namespace kvplatform;
 
 TChartForm* ChartForm = nullptr;
 

@@ -1,14 +1,14 @@
 #pragma once
 // The demo's hidden chart form: it only hosts the pie chart.
 #include "demo/TeeChart.h"
-#include "platform/forms/Form.h"
+#include "kvprev/platform/forms/Form.h"
 
 #include <memory>
 
-class TChartForm : public TForm {
+class TChartForm : public kvplatform::TForm {
     KV_CLASS(TChartForm)
 public:
-    explicit TChartForm(TComponent* AOwner);
+    explicit TChartForm(kvplatform::TComponent* AOwner);
     ~TChartForm() override;
 
     TChart* Chart1() const { return chart_.get(); }

@@ -1,5 +1,7 @@
 #include "demo/PopulationPie.h"
 
+using namespace kvplatform;
+
 void FillPopulationPie(TPieSeries& pie) {
     pie.Clear();
     pie.Add(1231, QStringLiteral("東京都"), clRed);

@@ -2,11 +2,13 @@
 // component, and the hidden chart form.
 #include "demo/ChartUnit.h"
 #include "demo/Unit1.h"
-#include "platform/text/FontAvailability.h"
-#include "platform/ui/Application.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/text/FontAvailability.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QApplication>
+
+using namespace kvplatform;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

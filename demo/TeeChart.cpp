@@ -1,7 +1,7 @@
 #include "demo/TeeChart.h"
 
-#include "platform/graphics/MetafilePaintDevice.h"
-#include "platform/text/FaceSubstitution.h"
+#include "kvprev/platform/graphics/MetafilePaintDevice.h"
+#include "kvprev/platform/text/FaceSubstitution.h"
 
 #include <QChart>
 #include <QCoreApplication>
@@ -13,6 +13,8 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+
+using namespace kvplatform;
 
 namespace {
 

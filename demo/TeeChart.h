@@ -1,9 +1,9 @@
 #pragma once
 // The demo's chart control: a pie chart on Qt Charts with the few operations
 // the demo page needs, and its export into a vector picture.
-#include "platform/base/Color.h"
-#include "platform/base/GdiTypes.h"
-#include "platform/graphics/Metafile.h"
+#include "kvprev/platform/base/Color.h"
+#include "kvprev/platform/base/GdiTypes.h"
+#include "kvprev/platform/graphics/Metafile.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ public:
     explicit TPieSeries(QPieSeries* series) : series_(series) {}
     void Clear();
     // Appends one slice, in call order.
-    void Add(double value, const QString& label, TColor color);
+    void Add(double value, const QString& label, kvplatform::TColor color);
     int Count() const;
     // Fixed pie radii in screen pixels (0: the chart's own size).
     void SetCustomXRadius(int r) { xRadius_ = r; }
@@ -40,14 +40,14 @@ public:
     TChart(const TChart&) = delete;
     TChart& operator=(const TChart&) = delete;
 
-    RECT ClientRect() const { return RECT{0, 0, width_, height_}; }
+    kvplatform::RECT ClientRect() const { return kvplatform::RECT{0, 0, width_, height_}; }
     void SetSize(int width, int height);
     TPieSeries& PieSeries1() { return pie_; }
     QChart* chart() const { return chart_; }
 
     // A new vector picture of the whole chart drawn into rect; its Width and
     // Height are the rectangle's (at least 1). The caller owns it.
-    std::unique_ptr<TMetafile> TeeCreateMetafile(bool enhanced, const RECT& rect);
+    std::unique_ptr<kvplatform::TMetafile> TeeCreateMetafile(bool enhanced, const kvplatform::RECT& rect);
 
 private:
     void applyPieSize();

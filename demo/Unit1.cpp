@@ -2,12 +2,14 @@
 
 #include "demo/ChartUnit.h"
 #include "demo/PopulationPie.h"
-#include "platform/component/ObjectText.h"
-#include "platform/component/Published.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/component/Published.h"
 
 #include <QFile>
 
 #include <cmath>
+
+using namespace kvplatform;
 
 TForm1* Form1 = nullptr;
 

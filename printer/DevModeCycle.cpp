@@ -6,12 +6,14 @@
 // The block belongs to the printer object. Its handle is taken again
 // (GetPrinter) after every step that may have replaced the block, and it is
 // locked for one operation only, released on every path out.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/printing/Spooler.h"
 
 #include <cstring>
 #include <exception>
+
+using namespace kvplatform;
 
 TkvSetPrinter::TDevModeLock::TDevModeLock(TkvSetPrinter& owner, HGLOBAL handle) : FOwner(owner), FHandle(handle)
 {

@@ -8,11 +8,13 @@
 // the block handed back to the printer object even when nothing was written.
 // Without a printer every read gives the field's "none" value and writes do
 // nothing.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/printing/SpoolerTypes.h"
-#include "printer/DriverLists.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/printing/SpoolerTypes.h"
+#include "kvprev/printer/DriverLists.h"
+
+using namespace kvplatform;
 
 template <class Read>
 int TkvSetPrinter::ReadDevModeField(int none, Read read)

@@ -1,10 +1,12 @@
-#include "printer/DriverLists.h"
+#include "kvprev/printer/DriverLists.h"
 
-#include "platform/printing/DevMode.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/SpoolerTypes.h"
+#include "kvprev/platform/printing/DevMode.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/SpoolerTypes.h"
 
 #include <algorithm>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,9 +1,11 @@
 // The ten device metrics, one GetDeviceCaps query each (two for the bottom
 // and right edges) on the printer object's device context as it stands: the
 // printer is neither selected again nor the saved copy re-applied first.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
-#include "platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Gdi.h"
+
+using namespace kvplatform;
 
 int TkvSetPrinter::GetMetric(int Index)
 {

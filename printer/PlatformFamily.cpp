@@ -1,4 +1,4 @@
-#include "printer/PlatformFamily.h"
+#include "kvprev/printer/PlatformFamily.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "printer/PrinterEnumeration.h"
+#include "kvprev/printer/PrinterEnumeration.h"
 
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/printing/Spooler.h"
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

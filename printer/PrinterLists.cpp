@@ -1,16 +1,18 @@
 // The printer, paper and bin lists for choosers, and user-defined paper
 // sizes registered with the spooler as forms.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
-#include "platform/printing/FormDatabase.h"
-#include "platform/printing/Spooler.h"
-#include "printer/DriverLists.h"
-#include "printer/PlatformFamily.h"
-#include "printer/PrinterEnumeration.h"
+#include "kvprev/platform/printing/FormDatabase.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/printer/DriverLists.h"
+#include "kvprev/printer/PlatformFamily.h"
+#include "kvprev/printer/PrinterEnumeration.h"
 
 #include <cmath>
 #include <exception>
 #include <utility>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // The component's two dialogs: the platform's printer-setup dialog, which
 // edits the printer object's current printer and device mode, and the
 // driver's document-properties dialog on the locked device mode.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
-#include "platform/printing/PrintDialogs.h"
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/printing/PrintDialogs.h"
+#include "kvprev/platform/printing/Spooler.h"
 
 #include <memory>
+
+using namespace kvplatform;
 
 void TkvSetPrinter::SetupDialogShow(TObject* Sender)
 {

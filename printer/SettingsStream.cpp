@@ -8,19 +8,21 @@
 //
 // The readers never let an error escape: a broken record leaves what it had
 // read, and the platform's reader usually fails on the bytes that follow.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
-#include "platform/component/AtomicFile.h"
-#include "platform/component/Exceptions.h"
-#include "platform/component/FileStream.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/Reader.h"
-#include "platform/component/Stream.h"
-#include "platform/component/Writer.h"
+#include "kvprev/platform/component/AtomicFile.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/FileStream.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/Reader.h"
+#include "kvprev/platform/component/Stream.h"
+#include "kvprev/platform/component/Writer.h"
 
 #include <QFileInfo>
 
 #include <exception>
+
+using namespace kvplatform;
 
 void TkvSetPrinter::DefineProperties(TFiler& Filer)
 {

@@ -1,10 +1,12 @@
 // The component's table, its life cycle and printer selection by name and by
 // number. The device-mode cycle is in DevModeCycle.cpp.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/component/Published.h"
-#include "printer/PrinterEnumeration.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/printer/PrinterEnumeration.h"
+
+using namespace kvplatform;
 
 const TClassInfo& TkvPrinterProperties::StaticClassInfo()
 {

@@ -17,12 +17,12 @@
 // Its stored form (the settings stream) is its published PrinterName plus the
 // records "DevDataSize", "ADevData" and "DesignValue"; SaveToFile and
 // LoadFromFile write and read exactly that stream.
-#include "platform/component/Component.h"
-#include "platform/component/Events.h"
-#include "platform/component/StringList.h"
-#include "platform/printing/DevMode.h"
-#include "platform/printing/GlobalMemory.h"
-#include "platform/printing/Printer.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/component/Events.h"
+#include "kvprev/platform/component/StringList.h"
+#include "kvprev/platform/printing/DevMode.h"
+#include "kvprev/platform/printing/GlobalMemory.h"
+#include "kvprev/platform/printing/Printer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,23 +30,25 @@
 #include <optional>
 #include <utility>
 
+namespace kvplatform {
 class TFiler;
 class TReader;
 class TWriter;
 class TStream;
+}  // namespace kvplatform
 
 // Published as Properties but never created: the property holds no object.
-class TkvPrinterProperties : public TPersistent {
+class TkvPrinterProperties : public kvplatform::TPersistent {
     KV_CLASS(TkvPrinterProperties)
 };
 
 // Sender and the dialog's result: 1 confirmed (IDOK), 2 cancelled (IDCANCEL).
-using TkvPrtDialogCloseEvent = TEvent<TObject*, int>;
+using TkvPrtDialogCloseEvent = kvplatform::TEvent<kvplatform::TObject*, int>;
 
-class TkvSetPrinter : public TComponent {
+class TkvSetPrinter : public kvplatform::TComponent {
     KV_CLASS(TkvSetPrinter)
 public:
-    explicit TkvSetPrinter(TComponent* AOwner);
+    explicit TkvSetPrinter(kvplatform::TComponent* AOwner);
     ~TkvSetPrinter() override;
 
     // ---- printer selection -------------------------------------------------
@@ -72,8 +74,8 @@ public:
     // another printer only orientation, paper and bin carry over).
     void GetPrinterInfo(bool GetFlag);
 
-    const TNotifyEvent& OnPrinterChange() const { return FOnPrinterChange; }
-    void SetOnPrinterChange(TNotifyEvent Value) { FOnPrinterChange = std::move(Value); }
+    const kvplatform::TNotifyEvent& OnPrinterChange() const { return FOnPrinterChange; }
+    void SetOnPrinterChange(kvplatform::TNotifyEvent Value) { FOnPrinterChange = std::move(Value); }
 
     TkvPrinterProperties* Properties() const { return FProperties; }
 
@@ -81,9 +83,9 @@ public:
     // Each write imposes the component's state, writes the field when the
     // driver has its dmFields bit, lets the driver validate and takes a new
     // saved copy. Reads look at the device mode the component last handed over.
-    TPrinterOrientation Orientation();
+    kvplatform::TPrinterOrientation Orientation();
     // Writes the orientation; True when it reads back as requested.
-    bool SetOrientation(TPrinterOrientation Orient);
+    bool SetOrientation(kvplatform::TPrinterOrientation Orient);
     int PaperNumber();  // signed 16-bit: a code of 0x8000 or more reads negative
     // Writes the low 16 bits (and lets the driver take the size from the code);
     // True when Index reads back unchanged, so never for 32768 and above.
@@ -112,9 +114,9 @@ public:
     // The same list objects on every read, their contents replaced each time.
     // Installed printers without hidden ones, sorted; reading it also ends the
     // no-printer state when printers have been installed since.
-    TStringList* PrinterList();
-    TStringList* PaperList();  // the selected printer's papers, driver order
-    TStringList* BinList();    // its bins, driver order
+    kvplatform::TStringList* PrinterList();
+    kvplatform::TStringList* PaperList();  // the selected printer's papers, driver order
+    kvplatform::TStringList* BinList();    // its bins, driver order
     // Registers a form of CustomW x CustomH tenths of a millimetre, selects it
     // and returns whether the printer's sheet now has that size (within 2
     // tenths, portrait sense), whatever became of the form calls.
@@ -137,10 +139,10 @@ public:
 
     const TkvPrtDialogCloseEvent& OnDialogClose() const { return FOnDialogClose; }
     void SetOnDialogClose(TkvPrtDialogCloseEvent Value) { FOnDialogClose = std::move(Value); }
-    const TNotifyEvent& OnSetupDialogShow() const { return FOnSetupDialogShow; }
-    void SetOnSetupDialogShow(TNotifyEvent Value) { FOnSetupDialogShow = std::move(Value); }
-    const TNotifyEvent& OnSetupDialogClose() const { return FOnSetupDialogClose; }
-    void SetOnSetupDialogClose(TNotifyEvent Value) { FOnSetupDialogClose = std::move(Value); }
+    const kvplatform::TNotifyEvent& OnSetupDialogShow() const { return FOnSetupDialogShow; }
+    void SetOnSetupDialogShow(kvplatform::TNotifyEvent Value) { FOnSetupDialogShow = std::move(Value); }
+    const kvplatform::TNotifyEvent& OnSetupDialogClose() const { return FOnSetupDialogClose; }
+    void SetOnSetupDialogClose(kvplatform::TNotifyEvent Value) { FOnSetupDialogClose = std::move(Value); }
 
     // ---- device metrics ------------------------------------------------------
     // Printer dots (resolutions in dots per inch) of the printer object's
@@ -157,7 +159,7 @@ public:
     int LeftOffset() { return GetMetric(9); }
     int RightOffset() { return GetMetric(10); }
 
-    void DefineProperties(TFiler& Filer) override;
+    void DefineProperties(kvplatform::TFiler& Filer) override;
 
 protected:
     void Loaded() override;
@@ -168,18 +170,18 @@ private:
     // (or earlier by Unlock), after which ADevMode is null again.
     class TDevModeLock {
     public:
-        TDevModeLock(TkvSetPrinter& owner, HGLOBAL handle);
+        TDevModeLock(TkvSetPrinter& owner, kvplatform::HGLOBAL handle);
         ~TDevModeLock() { Unlock(); }
         TDevModeLock(const TDevModeLock&) = delete;
         TDevModeLock& operator=(const TDevModeLock&) = delete;
         // Null when the printer object holds no usable device mode.
-        DEVMODEW* DevMode() const { return FDevMode; }
+        kvplatform::DEVMODEW* DevMode() const { return FDevMode; }
         void Unlock();
 
     private:
         TkvSetPrinter& FOwner;
-        HGLOBAL FHandle;
-        DEVMODEW* FDevMode = nullptr;
+        kvplatform::HGLOBAL FHandle;
+        kvplatform::DEVMODEW* FDevMode = nullptr;
     };
 
     static constexpr int NameLength = 512;
@@ -192,10 +194,10 @@ private:
     int FindPrinterIndex(const QString& Text) const;
     void SelectPrinter();
     [[nodiscard]] TDevModeLock LockDevMode();
-    void UpdateDevMode(DEVMODEW* DevMode);
+    void UpdateDevMode(kvplatform::DEVMODEW* DevMode);
     void SaveDevMode();
     bool RestoreDevMode();
-    void TakeCopyOfBlock(const GlobalLockGuard& lock);
+    void TakeCopyOfBlock(const kvplatform::GlobalLockGuard& lock);
     void GetPrinterNames();
     void HandBackDevMode();
 
@@ -203,36 +205,36 @@ private:
     template <class Read>
     int ReadDevModeField(int none, Read read);
     template <class Write>
-    void WriteDevModeField(DWORD bit, Write write);
+    void WriteDevModeField(kvplatform::DWORD bit, Write write);
     bool FindPaperNumber(const QString& AName, int& ANumber);
 
     // User papers.
     bool AddUserForm(const QString& AName, int CustomW, int CustomH);
     bool CheckPaperSize(int CustomW, int CustomH);
-    TStringList* FillNameList(TStringList& list, WORD countQuery, WORD namesQuery, int width);
+    kvplatform::TStringList* FillNameList(kvplatform::TStringList& list, kvplatform::WORD countQuery, kvplatform::WORD namesQuery, int width);
 
     // Stream records.
-    void ReadDevDataSize(TReader& Reader);
-    void WriteDevDataSize(TWriter& Writer);
-    void ReadDevData(TStream& Stream);
-    void WriteDevData(TStream& Stream);
-    void ReadDesignValue(TReader& Reader);
-    void WriteDesignValue(TWriter& Writer);
+    void ReadDevDataSize(kvplatform::TReader& Reader);
+    void WriteDevDataSize(kvplatform::TWriter& Writer);
+    void ReadDevData(kvplatform::TStream& Stream);
+    void WriteDevData(kvplatform::TStream& Stream);
+    void ReadDesignValue(kvplatform::TReader& Reader);
+    void WriteDesignValue(kvplatform::TWriter& Writer);
 
     // Dialogs.
     bool ShowPropertiesDialog();
-    void SetupDialogShow(TObject* Sender);
-    void SetupDialogClose(TObject* Sender);
+    void SetupDialogShow(kvplatform::TObject* Sender);
+    void SetupDialogClose(kvplatform::TObject* Sender);
 
     int GetMetric(int Index);
 
-    WCHAR ADevice[NameLength] = {};
-    WCHAR ADriver[NameLength] = {};
-    WCHAR APort[NameLength] = {};
-    DEVMODEW* ADevMode = nullptr;
+    kvplatform::WCHAR ADevice[NameLength] = {};
+    kvplatform::WCHAR ADriver[NameLength] = {};
+    kvplatform::WCHAR APort[NameLength] = {};
+    kvplatform::DEVMODEW* ADevMode = nullptr;
     TkvPrinterProperties* FProperties = nullptr;
     QString FCustomPaperName;
-    HGLOBAL hPrtHandle = 0;
+    kvplatform::HGLOBAL hPrtHandle = 0;
     qint32 DevSize = 0;
     std::optional<QByteArray> ASettings;
     // Every successful enumeration refreshes it, reads included.
@@ -240,16 +242,16 @@ private:
     QString FPrinterName;
     QString FdsPrinterName;
     qint32 FPrinterNumber = 0;
-    TPrinterOrientation FOrientation = poPortrait;
+    kvplatform::TPrinterOrientation FOrientation = kvplatform::poPortrait;
     QString FPaperName;
     qint32 FPaperNumber = 0;
     qint32 FBinNumber = 0;
     qint32 FDriverVersion = 0;
-    TStringList FPrinterList;
-    TStringList FPaperList;
-    TStringList FBinList;
+    kvplatform::TStringList FPrinterList;
+    kvplatform::TStringList FPaperList;
+    kvplatform::TStringList FBinList;
     TkvPrtDialogCloseEvent FOnDialogClose;
-    TNotifyEvent FOnPrinterChange;
-    TNotifyEvent FOnSetupDialogShow;
-    TNotifyEvent FOnSetupDialogClose;
+    kvplatform::TNotifyEvent FOnPrinterChange;
+    kvplatform::TNotifyEvent FOnSetupDialogShow;
+    kvplatform::TNotifyEvent FOnSetupDialogClose;
 };

@@ -1,8 +1,10 @@
 // One line of text anchored at a point, or aligned in a rectangle.
-#include "recorder/DrawingTools.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/recorder/DrawingTools.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <cmath>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,11 +1,13 @@
 // The two records a stored form keeps besides the published properties: the
 // designed paper record and the internal printer settings.
-#include "platform/component/Filer.h"
-#include "platform/component/Reader.h"
-#include "platform/component/Stream.h"
-#include "platform/component/Writer.h"
-#include "printer/kvSetPrinter.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/component/Filer.h"
+#include "kvprev/platform/component/Reader.h"
+#include "kvprev/platform/component/Stream.h"
+#include "kvprev/platform/component/Writer.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/kvPrev.h"
+
+using namespace kvplatform;
 
 void TCustomkvPrev::DefineProperties(TFiler& filer) {
     TComponent::DefineProperties(filer);

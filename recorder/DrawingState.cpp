@@ -1,9 +1,11 @@
 // The font, pen and brush of the page canvas, lines and shapes. Without a
 // page canvas (outside a document) every operation does nothing.
-#include "recorder/DrawingTools.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/recorder/DrawingTools.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <cmath>
+
+using namespace kvplatform;
 
 void TCustomkvPrev::FontSize(double S) {
     if (!FCanvas) return;

@@ -1,6 +1,6 @@
 #pragma once
 // Internal helpers of the drawing vocabulary.
-#include "platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/Canvas.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +11,7 @@
 // The canvas's device context with its font, pen and brush selected, as the
 // classic canvas hands out its handle: a state set on it afterwards (the
 // background mode) is not undone by the next drawing call selecting a tool.
-inline HDC SelectedTools(TCanvas& canvas) {
+inline kvplatform::HDC SelectedTools(kvplatform::TCanvas& canvas) {
     canvas.RequireFont();
     canvas.RequirePen();
     canvas.RequireBrush();

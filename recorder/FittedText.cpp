@@ -1,13 +1,15 @@
 // Text made to fit boxes: spread evenly over a width or a column, one
 // character per cell, turned or made wider and narrower. The spreading and
 // turning draw with a font derived from the canvas font for one call.
-#include "platform/text/ScaledFont.h"
-#include "recorder/DrawingTools.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/text/ScaledFont.h"
+#include "kvprev/recorder/DrawingTools.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // Running text: paragraphs broken into lines, kinsoku applied, drawn one below
 // the other at a fixed pitch until the text or the space runs out.
-#include "platform/graphics/Gdi.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Types of the flowing-text operations: the line fitter's options and the
 // kinsoku rule sets, with their character tables.
-#include "platform/component/StringList.h"
-#include "platform/component/TypeInfo.h"
-#include "recorder/TextUtils.h"
+#include "kvprev/platform/component/StringList.h"
+#include "kvprev/platform/component/TypeInfo.h"
+#include "kvprev/recorder/TextUtils.h"
 
 #include <QChar>
 
@@ -14,7 +14,7 @@ enum TKinsokuRule {
     krTables,    // the two fixed tables below
     krJisX4051,  // the tables and the further classes of the Japanese line-breaking standard
 };
-const TEnumInfo& TKinsokuRuleInfo();
+const kvplatform::TEnumInfo& TKinsokuRuleInfo();
 
 // Opening brackets: may not end a line.
 extern const std::array<char16_t, 8> KinsokuTailChars;

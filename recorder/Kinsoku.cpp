@@ -1,8 +1,10 @@
 // The kinsoku tables and the rules that move characters across a line end.
-#include "recorder/kvPrev.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <algorithm>
 #include <iterator>
+
+using namespace kvplatform;
 
 const std::array<char16_t, 8> KinsokuTailChars{u'(', u'[', u'{', u'\uFF62', u'\uFF08', u'\uFF3B', u'\uFF5B', u'\u300C'};
 const std::array<char16_t, 14> KinsokuHeadChars{u')',      u']',      u'}',      u'.',      u',',

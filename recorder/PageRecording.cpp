@@ -1,11 +1,13 @@
 // Recording pages: the page canvas on the working picture, the document
 // operations and on-demand mode.
-#include "platform/printing/Printer.h"
-#include "platform/ui/Application.h"
-#include "printer/kvSetPrinter.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <utility>
+
+using namespace kvplatform;
 
 namespace {
 

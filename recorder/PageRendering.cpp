@@ -1,9 +1,11 @@
 // Rendering a page for the screen or the printer: the paper, the page and
 // what the application adds, recorded afresh into the working picture.
-#include "platform/ui/Application.h"
-#include "printer/kvSetPrinter.h"
-#include "recorder/PreviewWindowHooks.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/PreviewWindowHooks.h"
+#include "kvprev/recorder/kvPrev.h"
+
+using namespace kvplatform;
 
 namespace {
 int clampPage(int page, int count) { return page <= 0 ? 1 : page >= count ? count : page; }

@@ -1,13 +1,15 @@
 // Page geometry: the paper, printable area and resolution of the printer in
 // page units (0.1 mm), the designed paper size and the margins.
-#include "printer/kvSetPrinter.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+using namespace kvplatform;
 
 namespace {
 

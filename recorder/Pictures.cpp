@@ -1,17 +1,19 @@
 // Pictures on pages: from files at natural size or fitted into a box, and
 // bitmaps and vector pictures already in memory.
-#include "platform/pictures/Bitmap.h"
-#include "platform/pictures/JpegImage.h"
-#include "platform/pictures/MetafileGraphic.h"
-#include "platform/pictures/Picture.h"
-#include "platform/printing/Printer.h"
-#include "platform/ui/Application.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/pictures/Bitmap.h"
+#include "kvprev/platform/pictures/JpegImage.h"
+#include "kvprev/platform/pictures/MetafileGraphic.h"
+#include "kvprev/platform/pictures/Picture.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <QFileInfo>
 
 #include <cmath>
 #include <vector>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Printing a page range as one job on the printer object, each page rendered
 // as for the preview without the paper and mapped so that page units land on
 // the same places of the paper.
-#include "platform/printing/Printer.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/KeyboardState.h"
-#include "platform/ui/MessageBox.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/KeyboardState.h"
+#include "kvprev/platform/ui/MessageBox.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <exception>
+
+using namespace kvplatform;
 
 namespace {
 constexpr int VK_CONTROL = 17;

@@ -1,12 +1,14 @@
 // The line fitter. Widths are measured by the platform's text layer at an em
 // of 4096, straight from the face's design units, so a line breaks the same
 // way on every device.
-#include "recorder/TextUtils.h"
+#include "kvprev/recorder/TextUtils.h"
 
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <cmath>
 #include <limits>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -5,8 +5,8 @@
 // Characters are measured in a reference font of em 4096; the font height and
 // the line width come in twips; positions go out in device units of the given
 // resolution.
-#include "platform/component/Sets.h"
-#include "platform/graphics/GdiObjects.h"
+#include "kvprev/platform/component/Sets.h"
+#include "kvprev/platform/graphics/GdiObjects.h"
 
 #include <QString>
 #include <QStringView>
@@ -14,17 +14,17 @@
 #include <memory>
 #include <vector>
 
-class ScaledFont;
+namespace kvplatform { class ScaledFont; }
 
 enum TFormatOption { foJustify, foEven, foRight, foCenter, foKerning };
-using TFormatOptions = TSet<TFormatOption>;
+using TFormatOptions = kvplatform::TSet<TFormatOption>;
 // Element j: from the start of character j to the start of character j + 1.
 using TDXArray = std::vector<int>;
 
 bool IsBlankChar(QChar c);
 bool IsBreakChar(QChar c);
 
-void FitTextLine(const QString& S, HFONT Font, int Resolution, double FontHeight, double Width,
+void FitTextLine(const QString& S, kvplatform::HFONT Font, int Resolution, double FontHeight, double Width,
                  TFormatOptions Options, int& XOffset, int& Count, TDXArray& DX, QString& Rest);
 
 // One fitted line. Consumed: the characters of the text it used up (its own and
@@ -41,7 +41,7 @@ struct TFittedLine {
 // length is set in time proportional to its length.
 class TLineFitter {
 public:
-    TLineFitter(const LOGFONTW& Font, int Resolution, double FontHeight, double Width, TFormatOptions Options);
+    TLineFitter(const kvplatform::LOGFONTW& Font, int Resolution, double FontHeight, double Width, TFormatOptions Options);
     ~TLineFitter();
     TLineFitter(const TLineFitter&) = delete;
     TLineFitter& operator=(const TLineFitter&) = delete;
@@ -54,7 +54,7 @@ private:
     // Device units of a position given in 1/4096 em, ties to even.
     double toDevice(double emUnits) const;
 
-    std::shared_ptr<const ScaledFont> FReference;
+    std::shared_ptr<const kvplatform::ScaledFont> FReference;
     int FOverhang = 0;
     int FResolution;
     double FFontHeight;  // absolute, twips

@@ -1,8 +1,10 @@
 // Full-width and half-width forms of text, for Japanese documents.
-#include "platform/locale/WidthMapping.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/locale/WidthMapping.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <vector>
+
+using namespace kvplatform;
 
 namespace {
 

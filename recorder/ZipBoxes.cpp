@@ -1,9 +1,11 @@
 // Japanese postal codes: seven digits in a row of boxes (three, a hyphen,
 // four) at fixed places from the page's right and top edges, or turned a
 // quarter along the right edge when the printer is set to landscape.
-#include "printer/kvSetPrinter.h"
-#include "recorder/DrawingTools.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/DrawingTools.h"
+#include "kvprev/recorder/kvPrev.h"
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,17 +1,19 @@
 // The preview component: creation, its properties and their setters, the link
 // to the printer-settings component, loading and destruction.
-#include "recorder/kvPrev.h"
+#include "kvprev/recorder/kvPrev.h"
 
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
-#include "platform/component/Published.h"
-#include "platform/forms/Form.h"
-#include "platform/printing/Printer.h"
-#include "printer/kvSetPrinter.h"
-#include "recorder/PreviewWindowHooks.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/PreviewWindowHooks.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -3,14 +3,14 @@
 // page units of 0.1 mm, renders pages for the screen and the printer, prints
 // them, and keeps the geometry of the paper of its printer-settings
 // component. TkvPrev is the class applications place on their forms.
-#include "platform/component/Component.h"
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/Metafile.h"
-#include "platform/forms/FormTypes.h"
-#include "platform/pictures/Icon.h"
-#include "platform/ui/Screen.h"
-#include "recorder/FlowingTextTypes.h"
-#include "recorder/kvPrevTypes.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/Metafile.h"
+#include "kvprev/platform/forms/FormTypes.h"
+#include "kvprev/platform/pictures/Icon.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/recorder/FlowingTextTypes.h"
+#include "kvprev/recorder/kvPrevTypes.h"
 
 #include <QString>
 
@@ -19,18 +19,22 @@
 #include <memory>
 #include <vector>
 
+namespace kvplatform {
 class TBitmap;
 class TControl;
 class TForm;
+}  // namespace kvplatform
 class TkvSetPrinter;
+namespace kvplatform {
 class TReader;
 class TStream;
 class TWriter;
+}  // namespace kvplatform
 
-class TCustomkvPrev : public TComponent {
+class TCustomkvPrev : public kvplatform::TComponent {
     KV_CLASS(TCustomkvPrev)
 public:
-    explicit TCustomkvPrev(TComponent* AOwner);
+    explicit TCustomkvPrev(kvplatform::TComponent* AOwner);
     ~TCustomkvPrev() override;
 
     // ---- documents (recording, rendering, printing) ----
@@ -41,12 +45,12 @@ public:
     virtual void Show();
     virtual void Print();
     virtual bool Display(int Page);
-    virtual TMetafile* GetMetaImage(int Page);
+    virtual kvplatform::TMetafile* GetMetaImage(int Page);
     virtual void Close();
 
-    TCanvas* Canvas() const { return FCanvas.get(); }
+    kvplatform::TCanvas* Canvas() const { return FCanvas.get(); }
     // Recorded page Page as stored (recorded mode), or null.
-    const TMetafile* StoredPage(int Page) const {
+    const kvplatform::TMetafile* StoredPage(int Page) const {
         return Page >= 1 && std::size_t(Page) <= MetaImageList.size() ? MetaImageList[std::size_t(Page) - 1].get() : nullptr;
     }
     void SetProcName(const TPrevProc& P);
@@ -121,12 +125,12 @@ public:
     int PrintOffsetY() const { return FPrintOffsetY; }
     void SetPrintOffsetX(int V) { FPrintOffsetX = V; }
     void SetPrintOffsetY(int V) { FPrintOffsetY = V; }
-    TColor PaperColor() const { return FPaperColor; }
-    void SetPaperColor(TColor V) { FPaperColor = V; }
+    kvplatform::TColor PaperColor() const { return FPaperColor; }
+    void SetPaperColor(kvplatform::TColor V) { FPaperColor = V; }
     QString Title() const { return FTitle; }
     void SetTitle(const QString& V) { FTitle = V; }
-    TCursor Cursor() const { return FCursor; }
-    void SetCursor(TCursor V) { FCursor = V; }
+    kvplatform::TCursor Cursor() const { return FCursor; }
+    void SetCursor(kvplatform::TCursor V) { FCursor = V; }
     TkvPrevBtnOptions BtnOptions() const { return FBtnOptions; }
     void SetBtnOptions(TkvPrevBtnOptions V) { FBtnOptions = V; }
     TkvPrevZoomType ZoomType() const { return FZoomtype; }
@@ -140,8 +144,8 @@ public:
     void SetImageShade(bool V) { FImageShade = V; }
     bool ImageVisible() const { return FImageVisible; }
     void SetImageVisible(bool V);
-    TColor FormColor() const { return FFormColor; }
-    void SetFormColor(TColor V) { FFormColor = V; }
+    kvplatform::TColor FormColor() const { return FFormColor; }
+    void SetFormColor(kvplatform::TColor V) { FFormColor = V; }
     int FormLeft() const { return FFormLeft; }
     int FormTop() const { return FFormTop; }
     int FormWidth() const { return FFormWidth; }
@@ -164,21 +168,21 @@ public:
     void SetStatusBarText(const QString& V) { FStatusBarText = V; }
     TkvPrevFormWindowState FormWindowState() const { return FFormWindowState; }
     void SetFormWindowState(TkvPrevFormWindowState V) { FFormWindowState = V; }
-    TBorderIcons FormBorderIcons() const { return FFormBorderIcons; }
-    void SetFormBorderIcons(TBorderIcons V) { FFormBorderIcons = V; }
-    TFormBorderStyle FormBorderStyle() const { return FFormBorderStyle; }
-    void SetFormBorderStyle(TFormBorderStyle V) { FFormBorderStyle = V; }
-    TPosition FormPosition() const { return FFormPosition; }
-    void SetFormPosition(TPosition V) { FFormPosition = V; }
+    kvplatform::TBorderIcons FormBorderIcons() const { return FFormBorderIcons; }
+    void SetFormBorderIcons(kvplatform::TBorderIcons V) { FFormBorderIcons = V; }
+    kvplatform::TFormBorderStyle FormBorderStyle() const { return FFormBorderStyle; }
+    void SetFormBorderStyle(kvplatform::TFormBorderStyle V) { FFormBorderStyle = V; }
+    kvplatform::TPosition FormPosition() const { return FFormPosition; }
+    void SetFormPosition(kvplatform::TPosition V) { FFormPosition = V; }
     // The window icon: the component keeps its own copy.
-    const TIcon& FormIcon() const { return FFormIcon; }
-    void SetFormIcon(const TIcon* V);
+    const kvplatform::TIcon& FormIcon() const { return FFormIcon; }
+    void SetFormIcon(const kvplatform::TIcon* V);
 
     // ---- the preview window and how it was obtained ----
-    TForm* Form() const { return FForm; }
-    void SetForm(TForm* V);
-    TControl* FormParent() const { return FFormParent; }
-    void SetFormParent(TControl* V) { FFormParent = V; }
+    kvplatform::TForm* Form() const { return FForm; }
+    void SetForm(kvplatform::TForm* V);
+    kvplatform::TControl* FormParent() const { return FFormParent; }
+    void SetFormParent(kvplatform::TControl* V) { FFormParent = V; }
     // Link state the window and the component share.
     bool AutoCreateForm() const { return FAutoCreateForm; }
     void SetAutoCreateForm(bool V) { FAutoCreateForm = V; }
@@ -187,10 +191,10 @@ public:
     bool DisplayGuardOpen() const { return fgDisplay; }
     void SetDisplayGuardOpen(bool V) { fgDisplay = V; }
 
-    TNotifyEvent OnFormShow;
-    TNotifyEvent OnFormDestroy;
-    TCloseEvent OnFormClose;
-    TCloseQueryEvent OnFormCloseQuery;
+    kvplatform::TNotifyEvent OnFormShow;
+    kvplatform::TNotifyEvent OnFormDestroy;
+    kvplatform::TCloseEvent OnFormClose;
+    kvplatform::TCloseQueryEvent OnFormCloseQuery;
 
     // ---- design-time paper record ----
     QString DesignPrinterName() const { return FPrinterName; }
@@ -202,25 +206,25 @@ public:
     // ---- pictures ----
     void DrawPict(int X1, int Y1, const QString& FileName);
     void StretchDrawPict(int X1, int X2, int Y1, int Y2, bool IsFit, const QString& FileName);
-    void StretchDrawBitmap(const RECT& ARect, const TBitmap* Pict);
-    void StretchDrawMetaFile(const RECT& ARect, const TMetafile* Pict);
+    void StretchDrawBitmap(const kvplatform::RECT& ARect, const kvplatform::TBitmap* Pict);
+    void StretchDrawMetaFile(const kvplatform::RECT& ARect, const kvplatform::TMetafile* Pict);
 
     // ---- drawing state and shapes (page units; rectangles as X1, X2, Y1, Y2) ----
     void FontSize(double S);
     void FontHeight(int V);
-    void FontName(const TFontName& V);
-    void FontColor(TColor V);
-    void FontStyle(TFontStyles V);
-    void FontCharset(TFontCharset V);
-    void FontAssign(const TFont* V);
-    void PenColor(TColor V);
-    void LineColor(TColor V) { PenColor(V); }
-    void PenStyle(TPenStyle V);
-    void LineStyle(TPenStyle V) { PenStyle(V); }
+    void FontName(const kvplatform::TFontName& V);
+    void FontColor(kvplatform::TColor V);
+    void FontStyle(kvplatform::TFontStyles V);
+    void FontCharset(kvplatform::TFontCharset V);
+    void FontAssign(const kvplatform::TFont* V);
+    void PenColor(kvplatform::TColor V);
+    void LineColor(kvplatform::TColor V) { PenColor(V); }
+    void PenStyle(kvplatform::TPenStyle V);
+    void LineStyle(kvplatform::TPenStyle V) { PenStyle(V); }
     void PenWidth(int V);
     void LineWidth(int V) { PenWidth(V); }
-    void BrushColor(TColor V);
-    void BrushStyle(TBrushStyle V);
+    void BrushColor(kvplatform::TColor V);
+    void BrushStyle(kvplatform::TBrushStyle V);
     void MoveTo(int X, int Y);
     void LineTo(int X, int Y);
     void Line(int X1, int X2, int Y1, int Y2);
@@ -273,7 +277,7 @@ public:
     // Sets the paragraphs of SL line after line from Yt down until they or the
     // space to Yb run out; what was drawn leaves SL, a cut paragraph keeps its
     // undrawn rest. Returns the top of the next free line.
-    int StringListOut(TStringList& SL, TFormatOptions Options, int Xl, int Xr, int Yt, int Yb, int RowH, int KinsokuCnt);
+    int StringListOut(kvplatform::TStringList& SL, TFormatOptions Options, int Xl, int Xr, int Yt, int Yb, int RowH, int KinsokuCnt);
     // The lines of a text file, justified, down to the bottom margin.
     int TextOutFile(int Yt, int Xl, int Xr, int RowH, const QString& FileName);
     // Opening brackets at the end of the line's Count characters go to the next line.
@@ -289,35 +293,35 @@ public:
     TkvPrevPageEvent OnResize;
     TkvPrevPageEvent OnPrint;
     TkvPrevPageEvent OnNoPrintDraw;
-    TNotifyEvent OnPrinterSetupDialog;
+    kvplatform::TNotifyEvent OnPrinterSetupDialog;
     TkvPrintButtonEvent OnPrintButtonClick;
-    TNotifyEvent OnClose;
+    kvplatform::TNotifyEvent OnClose;
     // Not stored: asked after each printed page with (page, first, last);
     // false cancels the job, which is then dropped and prints nothing.
     std::function<bool(int Page, int First, int Last)> OnPrintProgress;
 
-    void DefineProperties(TFiler& filer) override;
+    void DefineProperties(kvplatform::TFiler& filer) override;
 
 protected:
     void Loaded() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Notification(kvplatform::TComponent* AComponent, kvplatform::TOperation Operation) override;
     virtual void PrintFromForm();
 
     // Page production (recording and rendering).
     void NewPageCanvas(bool Recreate);
-    void FixFontWidth(TCanvas& canvas);
-    void SetCanvasMapping(TCanvas& canvas, bool PaintPaper);
-    void SetPrinterCanvasMapping(TCanvas& canvas);
-    void DrawPaper(TCanvas& canvas, int W, int H);
-    std::unique_ptr<TMetafile> CopyMetafile(const TMetafile& Picture) const;
+    void FixFontWidth(kvplatform::TCanvas& canvas);
+    void SetCanvasMapping(kvplatform::TCanvas& canvas, bool PaintPaper);
+    void SetPrinterCanvasMapping(kvplatform::TCanvas& canvas);
+    void DrawPaper(kvplatform::TCanvas& canvas, int W, int H);
+    std::unique_ptr<kvplatform::TMetafile> CopyMetafile(const kvplatform::TMetafile& Picture) const;
     void ClearPages();
     void PreparePrinter();
     void CloseCanvas();
 
-    void ReadDesignPaperValue(TReader& reader);
-    void WriteDesignPaperValue(TWriter& writer);
-    void ReadPrinterData(TStream& stream);
-    void WritePrinterData(TStream& stream);
+    void ReadDesignPaperValue(kvplatform::TReader& reader);
+    void WriteDesignPaperValue(kvplatform::TWriter& writer);
+    void ReadPrinterData(kvplatform::TStream& stream);
+    void WritePrinterData(kvplatform::TStream& stream);
 
     QString FAboutVCL;
     bool FNoPrinter = false;
@@ -330,19 +334,19 @@ protected:
     QString FSavePrinterNameStr;
     int PaperLO = 0, PaperTO = 0, PaperRO = 0, PaperBO = 0;
     TkvPrevBtnOptions FBtnOptions;
-    std::unique_ptr<TMetafile> FMetaImage;
-    std::vector<std::unique_ptr<TMetafile>> MetaImageList;
-    std::unique_ptr<TMetafileCanvas> FCanvas;
+    std::unique_ptr<kvplatform::TMetafile> FMetaImage;
+    std::vector<std::unique_ptr<kvplatform::TMetafile>> MetaImageList;
+    std::unique_ptr<kvplatform::TMetafileCanvas> FCanvas;
     int MetaW = 0, MetaH = 0;
     bool fgDisplay = true;
     TPrevProc FProcName;
-    TCursor FCursor = crHourGlass;
+    kvplatform::TCursor FCursor = kvplatform::crHourGlass;
     QString FTitle;
-    TCursor SaveCursor = crDefault;
+    kvplatform::TCursor SaveCursor = kvplatform::crDefault;
     std::array<unsigned char, 256> KeyBoardState{};
     unsigned char DefaultKeyState = 0;
     TkvPrevDrawType FDrawType = dtNone;
-    TColor FPaperColor = clWhite;
+    kvplatform::TColor FPaperColor = kvplatform::clWhite;
     TkvPrevZoomType FZoomtype = ztWholePage;
     int FkvPaperWidth = 0, FkvPaperHeight = 0, FkvPageWidth = 0, FkvPageHeight = 0;
     int FXResolution = 0, FYResolution = 0;
@@ -355,29 +359,29 @@ protected:
     bool FViewClip = true;
     int FPageCount = 1, FPageNumber = 1;
     bool FInversePrint = false;
-    int ScaleMode = MM_ANISOTROPIC;
+    int ScaleMode = kvplatform::MM_ANISOTROPIC;
     bool FPrinting = false;
     int FLeftMargin = 0, FTopMargin = 0, FRightMargin = 0, FBottomMargin = 0, FHeaderMargin = 0, FFooterMargin = 0;
     int FDesignedPaperWidth = 0, FDesignedPaperHeight = 0;
     bool FImageDrag = true, FImageVisible = true, FImageShade = true;
-    TColor FFormColor = clBtnFace;
+    kvplatform::TColor FFormColor = kvplatform::clBtnFace;
     int FFormLeft = 20, FFormTop = 20, FFormWidth = 0, FFormHeight = 0;
     QString FFormName;
     bool FFormIconBar = true, FFormCanMove = true, FFormCanResize = true, FFormStatusBar = true;
     QString FStatusBarText;
     TkvPrevFormWindowState FFormWindowState = fwNormal;
-    TBorderIcons FFormBorderIcons{biSystemMenu, biMinimize, biMaximize};
-    TFormBorderStyle FFormBorderStyle = bsSizeable;
-    TPosition FFormPosition = poDefault;
-    TIcon FFormIcon;
-    TForm* FForm = nullptr;
-    TControl* FFormParent = nullptr;
+    kvplatform::TBorderIcons FFormBorderIcons{kvplatform::biSystemMenu, kvplatform::biMinimize, kvplatform::biMaximize};
+    kvplatform::TFormBorderStyle FFormBorderStyle = kvplatform::bsSizeable;
+    kvplatform::TPosition FFormPosition = kvplatform::poDefault;
+    kvplatform::TIcon FFormIcon;
+    kvplatform::TForm* FForm = nullptr;
+    kvplatform::TControl* FFormParent = nullptr;
     bool FAutoCreateForm = false;
     bool FIsPrevFormShow = false;
     TKinsokuRule FKinsokuRule = krTables;
 
 private:
-    bool designing() const { return ComponentState().Contains(csDesigning); }
+    bool designing() const { return ComponentState().Contains(kvplatform::csDesigning); }
     void renderRecordedPage(int p);
     void renderOnDemandPage(int p);
 };
@@ -385,7 +389,7 @@ private:
 class TkvPrev : public TCustomkvPrev {
     KV_CLASS(TkvPrev)
 public:
-    explicit TkvPrev(TComponent* AOwner);
+    explicit TkvPrev(kvplatform::TComponent* AOwner);
     void BeginDoc() override { TCustomkvPrev::BeginDoc(); }
     void NewPage() override { TCustomkvPrev::NewPage(); }
     void EndDoc() override { TCustomkvPrev::EndDoc(); }

@@ -1,9 +1,9 @@
 #pragma once
 // Types of the preview component: its modes, zoom kinds, window buttons and
 // states, and its event signatures.
-#include "platform/component/Events.h"
-#include "platform/component/Sets.h"
-#include "platform/component/TypeInfo.h"
+#include "kvprev/platform/component/Events.h"
+#include "kvprev/platform/component/Sets.h"
+#include "kvprev/platform/component/TypeInfo.h"
 
 enum TkvPrevDrawType { dtCont, dtStat, dtNone };
 #define KV_PREV_ZOOM_TYPES(X) X(ztWholePage) X(ztPageWidth) X(ztOther)
@@ -23,13 +23,13 @@ enum TkvPrevZoomType { KV_PREV_ZOOM_TYPES(KV_ENUM_IDENT) };
     X(boInfoBtn)                \
     X(boCloseBtn)
 enum TkvPrevBtnOption { KV_PREV_BTN_OPTIONS(KV_ENUM_IDENT) };
-using TkvPrevBtnOptions = TSet<TkvPrevBtnOption>;
+using TkvPrevBtnOptions = kvplatform::TSet<TkvPrevBtnOption>;
 #define KV_PREV_FORM_WINDOW_STATES(X) X(fwNormal) X(fwMaximized) X(fwMinimized) X(fwWorkArea) X(fwFullScreen)
 enum TkvPrevFormWindowState { KV_PREV_FORM_WINDOW_STATES(KV_ENUM_IDENT) };
 
-using TPrevProc = TEvent<>;
-using TkvPrevPageEvent = TEvent<TObject*, int>;
-using TkvPrintButtonEvent = TEvent<TObject*, bool&>;
+using TPrevProc = kvplatform::TEvent<>;
+using TkvPrevPageEvent = kvplatform::TEvent<kvplatform::TObject*, int>;
+using TkvPrintButtonEvent = kvplatform::TEvent<kvplatform::TObject*, bool&>;
 
 // Every button but the printer set-up, help and information buttons.
 inline TkvPrevBtnOptions DefaultBtnOptions() {
@@ -37,6 +37,6 @@ inline TkvPrevBtnOptions DefaultBtnOptions() {
                              boZoomDownBtn, boZoomUpBtn,   boPageWholeBtn, boPageWidthBtn, boCloseBtn};
 }
 
-const TEnumInfo& TkvPrevZoomTypeInfo();
-const TEnumInfo& TkvPrevBtnOptionInfo();
-const TEnumInfo& TkvPrevFormWindowStateInfo();
+const kvplatform::TEnumInfo& TkvPrevZoomTypeInfo();
+const kvplatform::TEnumInfo& TkvPrevBtnOptionInfo();
+const kvplatform::TEnumInfo& TkvPrevFormWindowStateInfo();

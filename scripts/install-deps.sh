@@ -11,7 +11,7 @@ packages=(
   libqt6opengl6-dev libqt6svg6 libxkbcommon-dev
   # pictures, text, printing
   libjpeg-dev libpng-dev zlib1g-dev libgif-dev libharfbuzz-dev
-  libfontconfig-dev libfreetype-dev libicu-dev libcups2-dev
+  libfontconfig-dev libfreetype-dev libx11-dev libicu-dev libcups2-dev
   # fonts the stored forms name (mapped to the IPA faces)
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
   # tests and benchmarks

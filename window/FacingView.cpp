@@ -1,13 +1,15 @@
 // The facing view of the preview window: two pages recorded side by side into
 // one picture, so that fits, zoom, dragging, frame and shadow take in the pair
 // as they take in one page.
-#include "window/FacingView.h"
+#include "kvprev/window/FacingView.h"
 
-#include "platform/forms/Image.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/graphics/Canvas.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/graphics/Canvas.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
+
+using namespace kvplatform;
 
 namespace {
 int pairStart(int page) { return page <= 1 ? 1 : page - page % 2; }

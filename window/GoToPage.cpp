@@ -1,9 +1,9 @@
 // Go to page: Ctrl+G or a double click on the page panel.
-#include "window/GoToPage.h"
+#include "kvprev/window/GoToPage.h"
 
-#include "platform/forms/Image.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+
+using namespace kvplatform;
 
 int ParsePageEntry(const QString& text, int count) {
     bool ok = false;

@@ -1,6 +1,8 @@
-#include "window/HardCopyLayout.h"
+#include "kvprev/window/HardCopyLayout.h"
 
 #include <cmath>
+
+using namespace kvplatform;
 
 RECT HardCopyRect(int pageWidth, double ratio) {
     const int m = pageWidth / 10;

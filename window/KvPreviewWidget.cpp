@@ -1,10 +1,12 @@
-#include "window/KvPreviewWidget.h"
+#include "kvprev/window/KvPreviewWidget.h"
 
-#include "platform/forms/Panel.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Panel.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QVBoxLayout>
+
+using namespace kvplatform;
 
 namespace {
 

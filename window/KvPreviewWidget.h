@@ -9,10 +9,10 @@
 
 #include <memory>
 
-class TComponent;
+namespace kvplatform { class TComponent; }
 class TCustomkvPrev;
 class TkvPrevForm;
-class TPanel;
+namespace kvplatform { class TPanel; }
 
 class KvPreviewWidget : public QWidget {
     Q_OBJECT
@@ -42,8 +42,8 @@ private:
 
     TCustomkvPrev* prev() const;
 
-    std::unique_ptr<TComponent> watch_;  // the component, while it lives
-    TPanel* host_ = nullptr;
+    std::unique_ptr<kvplatform::TComponent> watch_;  // the component, while it lives
+    kvplatform::TPanel* host_ = nullptr;
     TkvPrevForm* window_ = nullptr;
     QPointer<QWidget> windowWidget_;  // tells whether window_ is still there
     int page_ = 0;

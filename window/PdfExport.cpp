@@ -1,18 +1,20 @@
 // Saving the document as PDF: the pages go through the same job as printing,
 // into the file chosen instead of to the printer. The last folder chosen is
 // proposed again for the rest of the program's run.
-#include "platform/forms/SpeedButton.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/printing/Printer.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Screen.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/ui/MessageBox.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+using namespace kvplatform;
 
 namespace {
 

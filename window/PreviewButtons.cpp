@@ -1,4 +1,6 @@
-#include "window/PreviewButtons.h"
+#include "kvprev/window/PreviewButtons.h"
+
+using namespace kvplatform;
 
 const std::array<PreviewButtonRow, kPreviewButtonCount>& PreviewButtons() {
     using F = TkvPrevForm;

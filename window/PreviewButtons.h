@@ -3,22 +3,22 @@
 // options (which is also their left-to-right order): the option that shows
 // the button, its caption and hint, its design position and width, its
 // picture and its click handler.
-#include "recorder/kvPrevTypes.h"
-#include "window/PreviewGlyphs.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/recorder/kvPrevTypes.h"
+#include "kvprev/window/PreviewGlyphs.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <array>
 
 struct PreviewButtonRow {
     TkvPrevBtnOption Option;
-    TSpeedButton* TkvPrevForm::*Button;
+    kvplatform::TSpeedButton* TkvPrevForm::*Button;
     const char* Name;
     const char* Caption;  // UTF-8
     const char* Hint;     // UTF-8
     int DesignLeft;
     int DesignWidth;
     PreviewGlyph Glyph;
-    void (TkvPrevForm::*Click)(TObject*);  // null: the button has no handler
+    void (TkvPrevForm::*Click)(kvplatform::TObject*);  // null: the button has no handler
 };
 
 inline constexpr int kPreviewButtonCount = 13;

@@ -1,4 +1,4 @@
-#include "window/PreviewGlyphs.h"
+#include "kvprev/window/PreviewGlyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,14 +2,14 @@
 // while the button of the command could be clicked: a key that arrives while
 // a page is being drawn (its button disabled) is dropped, so a held key never
 // queues up pages.
-#include "window/PreviewKeys.h"
+#include "kvprev/window/PreviewKeys.h"
 
-#include "platform/forms/Image.h"
-#include "platform/forms/Menus.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/Menus.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -21,6 +21,8 @@
 #include <QWheelEvent>
 
 #include <cmath>
+
+using namespace kvplatform;
 
 namespace {
 

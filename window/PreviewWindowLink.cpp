@@ -2,15 +2,17 @@
 // window, showing it modally or modelessly, closing it, redrawing its page,
 // its print command and the page image's visibility. Installed into the
 // component's hooks by RegisterPreviewWindow.
-#include "platform/forms/Image.h"
-#include "platform/forms/Shape.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
-#include "recorder/PreviewWindowHooks.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/Shape.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/MessageBox.h"
+#include "kvprev/recorder/PreviewWindowHooks.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QPointer>
+
+using namespace kvplatform;
 
 namespace {
 

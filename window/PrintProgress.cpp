@@ -1,13 +1,15 @@
 // The window's print jobs run with a progress dialog; cancelling drops the
 // job before anything reaches the printer.
-#include "window/PrintProgress.h"
+#include "kvprev/window/PrintProgress.h"
 
-#include "platform/printing/Printer.h"
-#include "platform/forms/StatusBar.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QProgressDialog>
+
+using namespace kvplatform;
 
 namespace {
 constexpr qint64 kShowAfterMs = 1000;

@@ -1,4 +1,4 @@
-#include "window/VisualThemes.h"
+#include "kvprev/window/VisualThemes.h"
 
 #include <QApplication>
 #include <QStyle>

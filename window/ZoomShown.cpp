@@ -1,13 +1,15 @@
 // The zoom shown in the status bar: the page image's width as a share of the
 // paper's real width at the screen's resolution. Panel 1 shows it while the
 // application leaves StatusBarText empty; otherwise the page panel's tool tip.
-#include "platform/forms/Image.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/ui/Screen.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <cmath>
+
+using namespace kvplatform;
 
 namespace {
 constexpr double kPageUnitsPerInch = 254.0;

@@ -12,7 +12,7 @@
 // Zooming and fitting only change Image1's bounds: each paint plays the
 // picture again at the new size, so the page stays sharp and the component
 // renders only when the page changes (DrawMetaImage).
-#include "platform/forms/Form.h"
+#include "kvprev/platform/forms/Form.h"
 
 #include <QImage>
 
@@ -21,8 +21,9 @@
 #include <memory>
 
 class PreviewKeys;
-class TCoolBar;
+namespace kvplatform { class TCoolBar; }
 class TCustomkvPrev;
+namespace kvplatform {
 class TImage;
 class TMenuItem;
 class TPanel;
@@ -33,11 +34,12 @@ class TScrollBox;
 class TShape;
 class TSpeedButton;
 class TStatusBar;
+}  // namespace kvplatform
 
-class TkvPrevForm : public TForm {
+class TkvPrevForm : public kvplatform::TForm {
     KV_CLASS(TkvPrevForm)
 public:
-    explicit TkvPrevForm(TComponent* AOwner);
+    explicit TkvPrevForm(kvplatform::TComponent* AOwner);
     ~TkvPrevForm() override;
 
     TCustomkvPrev* kvPrev() const { return FPrev; }
@@ -45,7 +47,7 @@ public:
     void SetkvPrev(TCustomkvPrev* Value);
 
     // An MDI child is visible from its creation: it is not shown modally.
-    TModalResult ShowModal() override;
+    kvplatform::TModalResult ShowModal() override;
     // Replaces the form's Show: an MDI child only starts its page view.
     void Show();
     // Fetches page PageNumber from the component and shows it; updates the
@@ -57,65 +59,65 @@ public:
     QImage WindowImage() const;
 
     // ---- controls, in the order of the design ----
-    TStatusBar* StatusBar = nullptr;
-    TPanel* DisplayPanel = nullptr;
-    TScrollBox* ScrollBox1 = nullptr;
-    TShape* Shape2 = nullptr;  // the page's shadow
-    TImage* Image1 = nullptr;  // the page
-    TShape* Shape1 = nullptr;  // the page's frame
-    TCoolBar* CoolBar1 = nullptr;
-    TSpeedButton* PrintBtn = nullptr;
-    TSpeedButton* PrinterSetBtn = nullptr;
-    TSpeedButton* FirstPageBtn = nullptr;
-    TSpeedButton* PriorPageBtn = nullptr;
-    TSpeedButton* NextPageBtn = nullptr;
-    TSpeedButton* LastPageBtn = nullptr;
-    TSpeedButton* ZoomDownBtn = nullptr;
-    TSpeedButton* ZoomUpBtn = nullptr;
-    TSpeedButton* PageWholeBtn = nullptr;
-    TSpeedButton* PageWidthBtn = nullptr;
-    TSpeedButton* HelpBtn = nullptr;
-    TSpeedButton* InfoBtn = nullptr;
-    TSpeedButton* CloseBtn = nullptr;
-    TPrintDialog* PrintDialog1 = nullptr;
-    TPopupMenu* PopupMenu1 = nullptr;
-    TMenuItem* N1 = nullptr;  // copy the current page
-    TMenuItem* N2 = nullptr;  // copy the window
-    TMenuItem* N3 = nullptr;  // print the window
-    TMenuItem* N4 = nullptr;  // cancel
-    TPrinterSetupDialog* PrinterSetupDialog1 = nullptr;
+    kvplatform::TStatusBar* StatusBar = nullptr;
+    kvplatform::TPanel* DisplayPanel = nullptr;
+    kvplatform::TScrollBox* ScrollBox1 = nullptr;
+    kvplatform::TShape* Shape2 = nullptr;  // the page's shadow
+    kvplatform::TImage* Image1 = nullptr;  // the page
+    kvplatform::TShape* Shape1 = nullptr;  // the page's frame
+    kvplatform::TCoolBar* CoolBar1 = nullptr;
+    kvplatform::TSpeedButton* PrintBtn = nullptr;
+    kvplatform::TSpeedButton* PrinterSetBtn = nullptr;
+    kvplatform::TSpeedButton* FirstPageBtn = nullptr;
+    kvplatform::TSpeedButton* PriorPageBtn = nullptr;
+    kvplatform::TSpeedButton* NextPageBtn = nullptr;
+    kvplatform::TSpeedButton* LastPageBtn = nullptr;
+    kvplatform::TSpeedButton* ZoomDownBtn = nullptr;
+    kvplatform::TSpeedButton* ZoomUpBtn = nullptr;
+    kvplatform::TSpeedButton* PageWholeBtn = nullptr;
+    kvplatform::TSpeedButton* PageWidthBtn = nullptr;
+    kvplatform::TSpeedButton* HelpBtn = nullptr;
+    kvplatform::TSpeedButton* InfoBtn = nullptr;
+    kvplatform::TSpeedButton* CloseBtn = nullptr;
+    kvplatform::TPrintDialog* PrintDialog1 = nullptr;
+    kvplatform::TPopupMenu* PopupMenu1 = nullptr;
+    kvplatform::TMenuItem* N1 = nullptr;  // copy the current page
+    kvplatform::TMenuItem* N2 = nullptr;  // copy the window
+    kvplatform::TMenuItem* N3 = nullptr;  // print the window
+    kvplatform::TMenuItem* N4 = nullptr;  // cancel
+    kvplatform::TPrinterSetupDialog* PrinterSetupDialog1 = nullptr;
 
     // ---- handlers, bound to their events by the design ----
-    void FormCreate(TObject* Sender);
-    void FormShow(TObject* Sender);
-    void FormCanResize(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
-    void FormResize(TObject* Sender);
-    void FormCloseQuery(TObject* Sender, bool& CanClose);
-    void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormDestroy(TObject* Sender);
-    void CloseBtnClick(TObject* Sender);
+    void FormCreate(kvplatform::TObject* Sender);
+    void FormShow(kvplatform::TObject* Sender);
+    void FormCanResize(kvplatform::TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+    void FormResize(kvplatform::TObject* Sender);
+    void FormCloseQuery(kvplatform::TObject* Sender, bool& CanClose);
+    void FormClose(kvplatform::TObject* Sender, kvplatform::TCloseAction& Action);
+    void FormDestroy(kvplatform::TObject* Sender);
+    void CloseBtnClick(kvplatform::TObject* Sender);
 
-    void FirstPageBtnClick(TObject* Sender);
-    void PriorPageBtnClick(TObject* Sender);
-    void NextPageBtnClick(TObject* Sender);
-    void LastPageBtnClick(TObject* Sender);
-    void ZoomDownBtnClick(TObject* Sender);
-    void ZoomUpBtnClick(TObject* Sender);
+    void FirstPageBtnClick(kvplatform::TObject* Sender);
+    void PriorPageBtnClick(kvplatform::TObject* Sender);
+    void NextPageBtnClick(kvplatform::TObject* Sender);
+    void LastPageBtnClick(kvplatform::TObject* Sender);
+    void ZoomDownBtnClick(kvplatform::TObject* Sender);
+    void ZoomUpBtnClick(kvplatform::TObject* Sender);
     // Also called from code; Sender is not used.
-    void PageWholeBtnClick(TObject* Sender);
-    void PageWidthBtnClick(TObject* Sender);
-    void ScrollBox1MouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, POINT MousePos, bool& Handled);
-    void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void Image1DragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
-    void Image1DragDrop(TObject* Sender, TObject* Source, int X, int Y);
+    void PageWholeBtnClick(kvplatform::TObject* Sender);
+    void PageWidthBtnClick(kvplatform::TObject* Sender);
+    void ScrollBox1MouseWheel(kvplatform::TObject* Sender, kvplatform::TShiftState Shift, int WheelDelta, kvplatform::POINT MousePos, bool& Handled);
+    void Image1MouseDown(kvplatform::TObject* Sender, kvplatform::TMouseButton Button, kvplatform::TShiftState Shift, int X, int Y);
+    void Image1DragOver(kvplatform::TObject* Sender, kvplatform::TObject* Source, int X, int Y, kvplatform::TDragState State, bool& Accept);
+    void Image1DragDrop(kvplatform::TObject* Sender, kvplatform::TObject* Source, int X, int Y);
 
-    void PrintBtnClick(TObject* Sender);
+    void PrintBtnClick(kvplatform::TObject* Sender);
     // Sender null (a call from code): no dialog, the printer set-up the
     // settings component holds is taken over as it is.
-    void PrinterSetBtnClick(TObject* Sender);
-    void ActionPageCopyExecute(TObject* Sender);
-    void ActionDispCopyExecute(TObject* Sender);
-    void ActionHardCopyExecute(TObject* Sender);
+    void PrinterSetBtnClick(kvplatform::TObject* Sender);
+    void ActionPageCopyExecute(kvplatform::TObject* Sender);
+    void ActionDispCopyExecute(kvplatform::TObject* Sender);
+    void ActionHardCopyExecute(kvplatform::TObject* Sender);
 
     // ---- on top of the design: keys (PreviewKeys.cpp), go to page
     // (GoToPage.cpp), the zoom shown (ZoomShown.cpp), facing pages
@@ -123,11 +125,11 @@ public:
     // Shows page Page; false (nothing changes) outside 1..PageCount.
     bool GoToPage(int Page);
     // Asks for a page number and shows that page.
-    void GoToPageClick(TObject* Sender);
+    void GoToPageClick(kvplatform::TObject* Sender);
     // Two pages side by side, paged by two; the fits take in the pair.
     bool Facing() const { return FFacing; }
     void SetFacing(bool Value);
-    void FacingClick(TObject* Sender);  // toggles the facing view
+    void FacingClick(kvplatform::TObject* Sender);  // toggles the facing view
     // Where the first page stands alone: on the right (as in a book) or on the left.
     bool FacingFirstRight() const { return FFacingFirstRight; }
     void SetFacingFirstRight(bool Value);
@@ -139,7 +141,7 @@ public:
     // What the page panel's tool tip says (the zoom, when panel 1 shows StatusBarText).
     QString PagePanelToolTip() const { return FPagePanelTip; }
     // Asks for a file name and saves the document as PDF there.
-    void PdfExportClick(TObject* Sender);
+    void PdfExportClick(kvplatform::TObject* Sender);
     // For hosts: after a page is shown, after the zoom changed.
     std::function<void(int Page)> OnPageShown;
     std::function<void(double Percent)> OnZoomShown;
@@ -148,7 +150,7 @@ protected:
     // Embeds the window in the component's FormParent before it shows, and
     // starts the page view once it is visible.
     void ShowingChanged() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Notification(kvplatform::TComponent* AComponent, kvplatform::TOperation Operation) override;
 
 private:
     void CreateControls();
@@ -157,13 +159,13 @@ private:
 
     void ApplyFormSettings();
     void ApplyButtonOptions();
-    void PlaceButton(TSpeedButton* Button, int DesignWidth, int& X);
-    void SetButtonEnabled(TSpeedButton* Button, bool Value);
+    void PlaceButton(kvplatform::TSpeedButton* Button, int DesignWidth, int& X);
+    void SetButtonEnabled(kvplatform::TSpeedButton* Button, bool Value);
 
     void StartView();
     void PlaceShapes();
     void FinishFit();
-    void MoveDraggedPage(TObject* Source, int X, int Y);
+    void MoveDraggedPage(kvplatform::TObject* Source, int X, int Y);
     void ShowScrollBars(bool Value);
     // Runs pending events; false when meanwhile the window was freed or its
     // component went, and the caller must return at once.

@@ -2,21 +2,23 @@
 // copying the page as a vector picture, copying the window's image and
 // printing it on one sheet. Print and hard copy use the chosen printer for
 // one job only: the document's printer settings are put back afterwards.
-#include "platform/forms/SpeedButton.h"
-#include "platform/printing/PrintDialogs.h"
-#include "platform/printing/Printer.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/RedrawLock.h"
-#include "platform/ui/Screen.h"
-#include "printer/kvSetPrinter.h"
-#include "recorder/kvPrev.h"
-#include "window/HardCopyLayout.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/printing/PrintDialogs.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/Clipboard.h"
+#include "kvprev/platform/ui/MessageBox.h"
+#include "kvprev/platform/ui/RedrawLock.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/HardCopyLayout.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <exception>
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

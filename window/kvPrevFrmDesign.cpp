@@ -1,18 +1,20 @@
 // The preview window's design: its controls in their order with their
 // bounds, captions, hints and fonts, and the handlers bound to their events.
-#include "platform/component/Published.h"
-#include "platform/forms/Image.h"
-#include "platform/forms/Menus.h"
-#include "platform/forms/Panel.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/printing/PrintDialogs.h"
-#include "recorder/kvPrev.h"
-#include "window/PreviewButtons.h"
-#include "window/PreviewKeys.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/Menus.h"
+#include "kvprev/platform/forms/Panel.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/Shape.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/printing/PrintDialogs.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/PreviewButtons.h"
+#include "kvprev/window/PreviewKeys.h"
+#include "kvprev/window/kvPrevFrm.h"
+
+using namespace kvplatform;
 
 namespace {
 

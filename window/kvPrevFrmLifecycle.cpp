@@ -1,19 +1,21 @@
 // The preview window's life: binding to its component and taking over the
 // component's window settings and button options, showing (modal, modeless,
 // embedded, MDI child), resizing limits, and closing.
-#include "platform/forms/Image.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/forms/Panel.h"
-#include "platform/ui/Screen.h"
-#include "recorder/kvPrev.h"
-#include "window/PreviewButtons.h"
-#include "window/VisualThemes.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/Shape.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/forms/Panel.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/PreviewButtons.h"
+#include "kvprev/window/VisualThemes.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <algorithm>
+
+using namespace kvplatform;
 
 namespace {
 constexpr int kMinimumSide = 350;

@@ -2,19 +2,21 @@
 // fits, stepwise zoom, the page buttons, refitting on resize, the wheel,
 // dragging the page and the popup menu. Fits and zooms only move and resize
 // Image1; the component renders only in DrawMetaImage.
-#include "platform/forms/Image.h"
-#include "platform/forms/Menus.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "printer/kvSetPrinter.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/Menus.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/Shape.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <array>
+
+using namespace kvplatform;
 
 namespace {
 constexpr int kFitInset = 15;

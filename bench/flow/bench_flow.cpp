@@ -17,8 +17,8 @@
 // paragraph without a break opportunity at two lengths (it should not grow
 // with the length).
 #include "bench/shared/BenchPrinters.h"
-#include "platform/graphics/Gdi.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/recorder/kvPrev.h"
 #include "tests/recorder/FlowTestSupport.h"
 
 #include <QElapsedTimer>
@@ -35,6 +35,8 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -5,14 +5,16 @@
 //   bench_playback [ROUNDS]
 #include "bench/shared/BenchRounds.h"
 #include "bench/shared/DensePage.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/RenderTargets.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 
 #include <cstdio>
 #include <cstdlib>
+
+using namespace kvplatform;
 
 namespace {
 

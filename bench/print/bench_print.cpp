@@ -5,11 +5,11 @@
 // are medians of per-round ratios. "--write DIR" keeps both PDFs.
 //   bench_print [ROUNDS] [--write DIR]
 #include "bench/shared/BenchRounds.h"
-#include "platform/graphics/Canvas.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
-#include "platform/text/FaceSubstitution.h"
+#include "kvprev/platform/graphics/Canvas.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/text/FaceSubstitution.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -4,13 +4,15 @@
 #include "bench/shared/BenchPrinters.h"
 #include "bench/shared/BenchRounds.h"
 #include "bench/shared/DensePage.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/RenderTargets.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <QElapsedTimer>
 
 #include <cstdio>
+
+using namespace kvplatform;
 
 int main(int argc, char** argv) {
     const auto app = StartOffscreenBench(argc, argv);

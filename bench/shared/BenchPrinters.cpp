@@ -1,9 +1,11 @@
 #include "bench/shared/BenchPrinters.h"
 
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
 
 #include <QTemporaryDir>
+
+using namespace kvplatform;
 
 bool UseBenchPrinters(const QTemporaryDir& scratch, QString* error) {
     SetFormDatabasePath(scratch.filePath(QStringLiteral("forms.json")));

@@ -1,11 +1,13 @@
 #include "bench/shared/DensePage.h"
 
-#include "platform/text/FaceSubstitution.h"
+#include "kvprev/platform/text/FaceSubstitution.h"
 
 #include <QPainter>
 #include <QRawFont>
 
 #include <cmath>
+
+using namespace kvplatform;
 
 namespace densepage {
 

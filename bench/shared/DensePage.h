@@ -3,7 +3,7 @@
 // hairlines, 25 rectangles and 25 ellipses on an A4 page in page units, drawn
 // through the canvas and, for the baselines, with plain Qt from glyph runs
 // shaped beforehand.
-#include "platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/Canvas.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -24,9 +24,9 @@ QString RunText(int i, int page = 0);
 QPoint RunOrigin(int i);  // top-left corner of run i
 
 // Draws the page on a canvas mapped in page units.
-void Draw(TCanvas& c, int page = 0);
+void Draw(kvplatform::TCanvas& c, int page = 0);
 // Draws the page on a canvas mapped in page units, from texts made beforehand.
-void Draw(TCanvas& c, const std::vector<QString>& texts);
+void Draw(kvplatform::TCanvas& c, const std::vector<QString>& texts);
 std::vector<QString> Texts(int page = 0);
 
 // The same page as pre-shaped glyph runs: the font's nominal glyphs placed at

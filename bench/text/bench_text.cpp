@@ -1,12 +1,14 @@
 // Text measuring and layout at the rate a page replays them (about 300 text
 // runs a page), and the two ways of getting a QRawFont at a new size.
-#include "platform/text/FontFace.h"
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/FontFace.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <QFile>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "bench/window/BenchSupport.h"
 
 #include "bench/shared/BenchPrinters.h"
-#include "platform/forms/Form.h"
-#include "platform/ui/Application.h"
-#include "printer/kvSetPrinter.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+using namespace kvplatform;
 
 std::unique_ptr<QApplication> StartPreviewApplication(int& argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

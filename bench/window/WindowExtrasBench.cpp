@@ -5,12 +5,14 @@
 
 #include "bench/window/BenchSupport.h"
 
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/SpeedButton.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QCoreApplication>
 #include <QWheelEvent>
+
+using namespace kvplatform;
 
 void BenchFacingPaging(TkvPrevForm& window, int rounds) {
     window.SetFacing(true);

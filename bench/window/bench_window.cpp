@@ -15,10 +15,10 @@
 #include "bench/shared/BenchRounds.h"
 #include "bench/shared/DensePage.h"
 
-#include "platform/forms/Image.h"
-#include "platform/forms/SpeedButton.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +28,8 @@
 #include <QTimer>
 
 #include <cstdio>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -6,14 +6,16 @@
 //   bench_window_cycles [cycles]     (default 2000)
 #include "bench/window/BenchSupport.h"
 
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -3,9 +3,9 @@
 //   window_extras_screenshots FACING.png HOST.png
 #include "bench/window/BenchSupport.h"
 
-#include "recorder/kvPrev.h"
-#include "window/KvPreviewWidget.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/KvPreviewWidget.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -3,12 +3,14 @@
 // Headless by default (the window's own image, without the desktop's frame).
 #include "bench/window/BenchSupport.h"
 
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QImage>
 
 #include <cstdio>
+
+using namespace kvplatform;
 
 namespace {
 

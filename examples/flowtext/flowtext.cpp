@@ -3,12 +3,14 @@
 //
 //   flowtext                 shows the preview window
 //   flowtext --png FILE [N]  saves page N (default 1) as a picture instead
-#include "recorder/kvPrev.h"
-#include "platform/graphics/RenderTargets.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QApplication>
 #include <QImage>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "examples/quotation/QuotationDocument.h"
 
-#include "platform/graphics/RenderTargets.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
 
 #include <QLocale>
 
 #include <cmath>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // A quotation (見積書) on one A4 page, drawn through the preview component:
 // a title spread over its box, boxed and anchored cells, a vertical column,
 // a turned stamp, one digit per cell and a postal-code row.
-#include "recorder/kvPrev.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <QImage>
 

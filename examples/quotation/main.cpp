@@ -1,13 +1,15 @@
 // The sample quotation: shown in the preview window, or written as a PNG
 // (quotation --png FILE [DPI]) on the built-in PDF printer's A4 paper.
 #include "examples/quotation/QuotationDocument.h"
-#include "platform/printing/PrintersFile.h"
-#include "platform/printing/Spooler.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QApplication>
 
 #include <cstdio>
+
+using namespace kvplatform;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace kvplatform;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool closeAtOnce = app.arguments().contains(QStringLiteral("--close"));

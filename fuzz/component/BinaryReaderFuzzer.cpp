@@ -1,13 +1,15 @@
 // Arbitrary bytes as a binary component stream: converted to text, and read
 // into components of the sample classes. A stream that converts to text
 // must convert back, and that binary must give the same text again.
-#include "platform/component/Exceptions.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
 #include "tests/component/SampleComponents.h"
 
 #include <cstdint>
 #include <memory>
+
+using namespace kvplatform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -1,12 +1,14 @@
 // Arbitrary bytes as the text form: parsed to binary, which must convert
 // back to text and from that to the same binary, and read into components.
-#include "platform/component/Exceptions.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
 #include "tests/component/SampleComponents.h"
 
 #include <cstdint>
 #include <memory>
+
+using namespace kvplatform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));

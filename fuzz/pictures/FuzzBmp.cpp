@@ -1,6 +1,8 @@
 #include "FuzzReader.h"
 
-#include "platform/pictures/Bitmap.h"
+#include "kvprev/platform/pictures/Bitmap.h"
+
+using namespace kvplatform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,6 +1,8 @@
 #include "FuzzReader.h"
 
-#include "platform/pictures/GifImage.h"
+#include "kvprev/platform/pictures/GifImage.h"
+
+using namespace kvplatform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

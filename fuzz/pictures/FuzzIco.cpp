@@ -1,6 +1,8 @@
 #include "FuzzReader.h"
 
-#include "platform/pictures/Icon.h"
+#include "kvprev/platform/pictures/Icon.h"
+
+using namespace kvplatform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

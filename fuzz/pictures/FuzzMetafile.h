@@ -2,11 +2,11 @@
 // The body shared by the vector-picture fuzz targets: load the records into a
 // vector picture with one reader, then play that onto a context that keeps
 // state without painting, so the recorded operations are run too.
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Metafile.h"
-#include "platform/pictures/MetafileGraphic.h"
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Metafile.h"
+#include "kvprev/platform/pictures/MetafileGraphic.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
 
 #include <QGuiApplication>
 
@@ -23,17 +23,17 @@ int FuzzMetafileReader(const std::uint8_t* data, std::size_t size, Load load)
     static const bool started = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QGuiApplication(argc, argv);  // fonts need it; lives as long as the process
-        SetPictureMemoryLimit(std::size_t(4) << 20);
+        kvplatform::SetPictureMemoryLimit(std::size_t(4) << 20);
         return true;
     }();
     (void)started;
     try {
-        TMetafile picture;
+        kvplatform::TMetafile picture;
         load(picture, std::span<const std::uint8_t>(data, size));
-        InfoDC dc(DeviceCaps::screen());
-        const RECT rect{0, 0, 640, 480};
-        PlayEnhMetaFile(&dc, picture.Handle(), &rect);
-    } catch (const EInvalidGraphic&) {
+        kvplatform::InfoDC dc(kvplatform::DeviceCaps::screen());
+        const kvplatform::RECT rect{0, 0, 640, 480};
+        kvplatform::PlayEnhMetaFile(&dc, picture.Handle(), &rect);
+    } catch (const kvplatform::EInvalidGraphic&) {
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "FuzzReader.h"
 
-#include "platform/pictures/PngImage.h"
+#include "kvprev/platform/pictures/PngImage.h"
+
+using namespace kvplatform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,9 +4,9 @@
 // left unlocked. What the component then writes reads back into a new
 // component; once read (and so applied to an installed printer) a stream is
 // a fixed point: reading and writing it again gives the same bytes.
-#include "platform/component/MemoryStream.h"
-#include "platform/printing/Spooler.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,14 +1,16 @@
 // Any block handed to a driver as a device mode gives a valid device mode of
 // that driver's size; merging it again changes nothing; the metrics and the
 // CUPS options of the result are sane.
-#include "platform/printing/CupsMapping.h"
-#include "platform/printing/DeviceMetrics.h"
-#include "platform/printing/PrinterDriver.h"
-#include "platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/CupsMapping.h"
+#include "kvprev/platform/printing/DeviceMetrics.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/PrintersFile.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+using namespace kvplatform;
 
 namespace {
 

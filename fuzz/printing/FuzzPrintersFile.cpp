@@ -1,11 +1,13 @@
 // Any printers file is refused with a message or gives printers whose every
 // paper and orientation yields a valid device mode and sane metrics.
-#include "platform/printing/DeviceMetrics.h"
-#include "platform/printing/PrinterDriver.h"
-#include "platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/DeviceMetrics.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/PrintersFile.h"
 
 #include <cstdint>
 #include <cstdlib>
+
+using namespace kvplatform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,9 @@
-#include "platform/base/Color.h"
+#include "kvprev/platform/base/Color.h"
 
 #include <array>
 #include <cstring>
+
+namespace kvplatform {
 
 namespace {
 
@@ -101,3 +103,5 @@ bool IdentToColor(const char* ident, TColor* color) {
     }
     return false;
 }
+
+}  // namespace kvplatform

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <cstdint>
 
+namespace kvplatform {
+
 using TColor = std::int32_t;
 
 constexpr TColor RGB(int r, int g, int b) { return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16)); }
@@ -62,3 +64,5 @@ QColor ToQColor(TColor color);
 // Colour names as stored in forms ("clBtnFace") and back; false when unknown.
 bool ColorToIdent(TColor color, const char** ident);
 bool IdentToColor(const char* ident, TColor* color);
+
+}  // namespace kvplatform

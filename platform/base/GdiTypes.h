@@ -5,6 +5,8 @@
 // fixed-size and little-endian.
 #include <cstdint>
 
+namespace kvplatform {
+
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
@@ -172,3 +174,5 @@ constexpr int IDNO = 7;
 
 // Raster operations of the copy mode (only copying is drawn differently).
 constexpr DWORD SRCCOPY = 0x00CC0020;
+
+}  // namespace kvplatform

@@ -1,6 +1,6 @@
-#include "platform/component/AtomicFile.h"
+#include "kvprev/platform/component/AtomicFile.h"
 
-#include "platform/component/Exceptions.h"
+#include "kvprev/platform/component/Exceptions.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+
+namespace kvplatform {
 
 AtomicWriteStatus WriteFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
@@ -49,3 +51,5 @@ void SaveFileAtomically(const QString& path, const QByteArray& data)
     case AtomicWriteStatus::NotWritten: throw EWriteError(error);
     }
 }
+
+}  // namespace kvplatform

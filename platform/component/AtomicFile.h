@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace kvplatform {
+
 enum class AtomicWriteStatus {
     Written,
     NotCreated,  // the temporary file could not be made (folder missing or read-only)
@@ -18,3 +20,5 @@ AtomicWriteStatus WriteFileAtomically(const QString& path, const QByteArray& dat
 // The same for callers whose failures are errors: EFCreateError or
 // EWriteError, naming the file.
 void SaveFileAtomically(const QString& path, const QByteArray& data);
+
+}  // namespace kvplatform

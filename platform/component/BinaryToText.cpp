@@ -1,14 +1,16 @@
 // The binary component stream rendered as its text form.
-#include "platform/component/Exceptions.h"
-#include "platform/component/Filer.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
-#include "platform/component/Reader.h"
-#include "platform/component/TypeInfo.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Filer.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/component/Reader.h"
+#include "kvprev/platform/component/TypeInfo.h"
 
 #include <QLocale>
 
 #include <cmath>
+
+namespace kvplatform {
 
 namespace {
 
@@ -230,3 +232,5 @@ QString ObjectBinaryToText(const QByteArray& binary) {
     TMemoryStream input(binary);
     return TBinaryToText(input).Run();
 }
+
+}  // namespace kvplatform

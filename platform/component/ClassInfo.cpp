@@ -1,5 +1,7 @@
-#include "platform/component/ClassInfo.h"
+#include "kvprev/platform/component/ClassInfo.h"
 
+
+namespace kvplatform {
 
 namespace {
 
@@ -80,3 +82,5 @@ const TClassInfo* FindClass(QStringView name) {
         if (SameText(c->Name, name)) return c;
     return nullptr;
 }
+
+}  // namespace kvplatform

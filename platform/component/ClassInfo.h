@@ -4,7 +4,7 @@
 // base's), its published methods (event handlers found by name) and its
 // published component fields (set when an owned component of that name
 // appears). Tables are built with TPublished<C> (Published.h).
-#include "platform/component/TypeInfo.h"
+#include "kvprev/platform/component/TypeInfo.h"
 
 #include <QString>
 #include <QStringView>
@@ -17,6 +17,8 @@
 #include <typeindex>
 #include <variant>
 #include <vector>
+
+namespace kvplatform {
 
 class TObject;
 class TPersistent;
@@ -158,3 +160,5 @@ private:
 // The classes a stream may create, by name (ASCII case ignored).
 void RegisterClass(const TClassInfo& info);
 const TClassInfo* FindClass(QStringView name);
+
+}  // namespace kvplatform

@@ -1,9 +1,11 @@
-#include "platform/component/Collection.h"
+#include "kvprev/platform/component/Collection.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/component/Published.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Published.h"
 
 #include <algorithm>
+
+namespace kvplatform {
 
 const TClassInfo& TCollectionItem::StaticClassInfo() {
     static const TClassInfo info = DeclareClass<TCollectionItem, TPersistent>("TCollectionItem", {});
@@ -62,3 +64,5 @@ void TCollection::RemoveItem(TCollectionItem* item) {
     FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end());
     item->FCollection = nullptr;
 }
+
+}  // namespace kvplatform

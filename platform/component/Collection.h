@@ -1,10 +1,12 @@
 #pragma once
 // TCollection: an owned list of items of one class (TCollectionItem), stored
 // as a collection value: each item's properties between list marks.
-#include "platform/component/Object.h"
+#include "kvprev/platform/component/Object.h"
 
 #include <memory>
 #include <vector>
+
+namespace kvplatform {
 
 class TCollection;
 
@@ -50,3 +52,5 @@ private:
     std::vector<TCollectionItem*> FItems;
     int FNextID = 0;
 };
+
+}  // namespace kvplatform

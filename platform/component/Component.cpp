@@ -1,14 +1,16 @@
-#include "platform/component/Component.h"
+#include "kvprev/platform/component/Component.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/component/Filer.h"
-#include "platform/component/Fixups.h"
-#include "platform/component/GlobalComponents.h"
-#include "platform/component/Published.h"
-#include "platform/component/Reader.h"
-#include "platform/component/Writer.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Filer.h"
+#include "kvprev/platform/component/Fixups.h"
+#include "kvprev/platform/component/GlobalComponents.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/component/Reader.h"
+#include "kvprev/platform/component/Writer.h"
 
 #include <algorithm>
+
+namespace kvplatform {
 
 const TClassInfo& TComponent::StaticClassInfo() {
     using P = TPublished<TComponent>;
@@ -205,3 +207,5 @@ void TComponent::DefineProperties(TFiler& filer) {
         [this](TReader& r) { FDesignInfo = qint32((quint32(FDesignInfo) & 0xFFFFu) | (quint32(r.ReadInteger()) << 16)); },
         [top](TWriter& w) { w.WriteInteger(top()); }, top() != 0);
 }
+
+}  // namespace kvplatform

@@ -15,13 +15,15 @@
 // but not use the new component's own members or ask its class yet. Code
 // that wants the notice for a whole component (a designer dropping one on a
 // form) creates it without owner and then calls InsertComponent.
-#include "platform/component/Object.h"
-#include "platform/component/Sets.h"
+#include "kvprev/platform/component/Object.h"
+#include "kvprev/platform/component/Sets.h"
 
 #include <cstddef>
 #include <functional>
 #include <new>
 #include <vector>
+
+namespace kvplatform {
 
 class TReader;
 class TWriter;
@@ -125,3 +127,5 @@ private:
     std::vector<TComponent*> FFreeNotifies;
     bool FDestructionStarted = false;
 };
+
+}  // namespace kvplatform

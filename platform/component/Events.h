@@ -3,12 +3,14 @@
 // called with the event's arguments (the first is the sender). An event bound
 // to a published method of its object can be stored in a stream by the
 // method's name; one bound to a lambda can be called but not stored.
-#include "platform/component/Exceptions.h"
-#include "platform/component/Object.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Object.h"
 
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+namespace kvplatform {
 
 template <class... Args>
 class TEvent {
@@ -64,3 +66,5 @@ private:
 };
 
 using TNotifyEvent = TEvent<TObject*>;
+
+}  // namespace kvplatform

@@ -7,6 +7,8 @@
 
 #include <exception>
 
+namespace kvplatform {
+
 class Exception : public std::exception {
 public:
     explicit Exception(const QString& message);
@@ -75,3 +77,5 @@ class EStringListError : public EListError {
 public:
     using EListError::EListError;
 };
+
+}  // namespace kvplatform

@@ -1,8 +1,10 @@
-#include "platform/component/FileStream.h"
+#include "kvprev/platform/component/FileStream.h"
 
-#include "platform/component/Exceptions.h"
+#include "kvprev/platform/component/Exceptions.h"
 
 #include <QDir>
+
+namespace kvplatform {
 
 TFileStream::TFileStream(const QString& fileName, quint16 mode) : FFileName(fileName), FFile(fileName) {
     const QString shown = QDir::toNativeSeparators(fileName);
@@ -51,3 +53,5 @@ void TFileStream::SetSize(qint64 newSize) {
     if (newSize < 0 || !FFile.resize(newSize))
         throw EStreamError(QStringLiteral("Cannot resize \"%1\"").arg(QDir::toNativeSeparators(FFileName)));
 }
+
+}  // namespace kvplatform

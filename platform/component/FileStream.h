@@ -4,10 +4,12 @@
 // file. The sharing flags are accepted and have no effect here. A file that
 // cannot be created raises EFCreateError, one that cannot be opened
 // EFOpenError; both name the file.
-#include "platform/component/Stream.h"
+#include "kvprev/platform/component/Stream.h"
 
 #include <QFile>
 #include <QString>
+
+namespace kvplatform {
 
 constexpr quint16 fmCreate = 0xFF00;
 constexpr quint16 fmOpenRead = 0x0000;
@@ -37,3 +39,5 @@ private:
     QString FFileName;
     QFile FFile;
 };
+
+}  // namespace kvplatform

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace kvplatform {
+
 class TComponent;
 class TReader;
 class TWriter;
@@ -80,3 +82,5 @@ protected:
     TComponent* FRoot = nullptr;
     TComponent* FLookupRoot = nullptr;
 };
+
+}  // namespace kvplatform

@@ -1,11 +1,13 @@
-#include "platform/component/Fixups.h"
+#include "kvprev/platform/component/Fixups.h"
 
-#include "platform/component/Component.h"
-#include "platform/component/Exceptions.h"
-#include "platform/component/GlobalComponents.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/GlobalComponents.h"
 
 #include <algorithm>
 #include <vector>
+
+namespace kvplatform {
 
 namespace {
 
@@ -108,3 +110,5 @@ TComponent* FindNestedComponent(TComponent* root, QStringView path) {
     }
     return c;
 }
+
+}  // namespace kvplatform

@@ -6,6 +6,8 @@
 // components are destroyed are dropped.
 #include <QString>
 
+namespace kvplatform {
+
 class TComponent;
 class TPersistent;
 class TReader;
@@ -35,3 +37,5 @@ void RemoveFixupsOf(const TPersistent* object);
 // The component a reference path names, from root: its owned components,
 // root itself, then the global components.
 TComponent* FindNestedComponent(TComponent* root, QStringView path);
+
+}  // namespace kvplatform

@@ -1,8 +1,10 @@
-#include "platform/component/GlobalComponents.h"
+#include "kvprev/platform/component/GlobalComponents.h"
 
-#include "platform/component/Component.h"
+#include "kvprev/platform/component/Component.h"
 
 #include <algorithm>
+
+namespace kvplatform {
 
 namespace {
 
@@ -32,3 +34,5 @@ TComponent* FindGlobalComponent(QStringView name) {
 }
 
 const std::vector<TComponent*>& GlobalComponents() { return List(); }
+
+}  // namespace kvplatform

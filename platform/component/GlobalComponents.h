@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace kvplatform {
+
 class TComponent;
 
 void RegisterGlobalComponent(TComponent* component);
@@ -14,3 +16,5 @@ void UnregisterGlobalComponent(TComponent* component);
 // The global component of that name (ASCII case ignored), or nullptr.
 TComponent* FindGlobalComponent(QStringView name);
 const std::vector<TComponent*>& GlobalComponents();
+
+}  // namespace kvplatform

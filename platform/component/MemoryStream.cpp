@@ -1,11 +1,13 @@
-#include "platform/component/MemoryStream.h"
+#include "kvprev/platform/component/MemoryStream.h"
 
-#include "platform/component/AtomicFile.h"
-#include "platform/component/Exceptions.h"
-#include "platform/component/FileStream.h"
+#include "kvprev/platform/component/AtomicFile.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/FileStream.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace kvplatform {
 
 qint64 TMemoryStream::Read(void* buffer, qint64 count) {
     if (count <= 0 || FPosition >= FData.size()) return 0;
@@ -64,3 +66,5 @@ void TMemoryStream::LoadFromFile(const QString& fileName) {
 void TMemoryStream::SaveToStream(TStream& dest) { dest.WriteBuffer(FData.constData(), FData.size()); }
 
 void TMemoryStream::SaveToFile(const QString& fileName) { SaveFileAtomically(fileName, FData); }
+
+}  // namespace kvplatform

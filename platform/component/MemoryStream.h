@@ -1,9 +1,11 @@
 #pragma once
 // TMemoryStream: a stream held in memory; writing past the end extends it.
-#include "platform/component/Stream.h"
+#include "kvprev/platform/component/Stream.h"
 
 #include <QByteArray>
 #include <QString>
+
+namespace kvplatform {
 
 class TMemoryStream : public TStream {
 public:
@@ -30,3 +32,5 @@ private:
     QByteArray FData;
     qint64 FPosition = 0;
 };
+
+}  // namespace kvplatform

@@ -1,8 +1,10 @@
-#include "platform/component/Object.h"
+#include "kvprev/platform/component/Object.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/component/Fixups.h"
-#include "platform/component/Published.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Fixups.h"
+#include "kvprev/platform/component/Published.h"
+
+namespace kvplatform {
 
 const TClassInfo& TObject::StaticClassInfo() {
     static const TClassInfo info(QStringLiteral("TObject"), nullptr, {}, {}, {});
@@ -26,3 +28,5 @@ void TPersistent::AssignTo(TPersistent* dest) const {
 }
 
 void TPersistent::DefineProperties(TFiler&) {}
+
+}  // namespace kvplatform

@@ -4,14 +4,16 @@
 //
 // Every such class names its table with KV_CLASS in its body and defines
 // StaticClassInfo() in its source file with DeclareClass (Published.h).
-#include "platform/component/ClassInfo.h"
+#include "kvprev/platform/component/ClassInfo.h"
+
+namespace kvplatform {
 
 class TFiler;
 
 #define KV_CLASS(C)                                                          \
 public:                                                                      \
-    static const TClassInfo& StaticClassInfo();                              \
-    const TClassInfo& ClassType() const override { return StaticClassInfo(); } \
+    static const ::kvplatform::TClassInfo& StaticClassInfo();                \
+    const ::kvplatform::TClassInfo& ClassType() const override { return StaticClassInfo(); } \
                                                                              \
 private:
 
@@ -45,3 +47,5 @@ public:
 protected:
     virtual void AssignTo(TPersistent* dest) const;
 };
+
+}  // namespace kvplatform

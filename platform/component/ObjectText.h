@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace kvplatform {
+
 class TComponent;
 class TStream;
 
@@ -32,3 +34,5 @@ QByteArray ObjectTextToBinary(const QString& text);
 // new one of the stored class when instance is nullptr).
 QString ComponentToText(TComponent* component);
 TComponent* ReadComponentFromText(const QString& text, TComponent* instance);
+
+}  // namespace kvplatform

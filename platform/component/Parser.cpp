@@ -1,7 +1,9 @@
-#include "platform/component/Parser.h"
+#include "kvprev/platform/component/Parser.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/component/TypeInfo.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/TypeInfo.h"
+
+namespace kvplatform {
 
 namespace {
 
@@ -210,3 +212,5 @@ QByteArray TParser::HexToBinary() {
     NextToken();
     return bytes;
 }
+
+}  // namespace kvplatform

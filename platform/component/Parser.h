@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace kvplatform {
+
 enum TTokenKind { toEOF, toSymbol, toString, toInteger, toFloat, toChar };
 
 class TParser {
@@ -47,3 +49,5 @@ private:
     char FFloatType = 0;
     quint64 FInteger = 0;
 };
+
+}  // namespace kvplatform

@@ -18,14 +18,16 @@
 // taking (C&, value); leaving the setter out makes the property read-only
 // (not stored). A class with a constructor (TComponent* owner) can be
 // created by a stream.
-#include "platform/component/ClassInfo.h"
-#include "platform/component/Events.h"
+#include "kvprev/platform/component/ClassInfo.h"
+#include "kvprev/platform/component/Events.h"
 
 #include <cstddef>
 #include <functional>
 #include <limits>
 #include <type_traits>
 #include <utility>
+
+namespace kvplatform {
 
 namespace kv_published {
 
@@ -240,4 +242,6 @@ TClassInfo DeclareClass(const char* name, std::initializer_list<TClassMember> me
 }
 
 #define KV_REGISTER_CLASS(C) \
-    [[maybe_unused]] static const bool kv_registered_##C = (RegisterClass(C::StaticClassInfo()), true)
+    [[maybe_unused]] static const bool kv_registered_##C = (::kvplatform::RegisterClass(C::StaticClassInfo()), true)
+
+}  // namespace kvplatform

@@ -1,11 +1,11 @@
-#include "platform/component/Reader.h"
+#include "kvprev/platform/component/Reader.h"
 
-#include "platform/component/Collection.h"
-#include "platform/component/Component.h"
-#include "platform/component/Exceptions.h"
-#include "platform/component/Fixups.h"
-#include "platform/component/GlobalComponents.h"
-#include "platform/component/MemoryStream.h"
+#include "kvprev/platform/component/Collection.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Fixups.h"
+#include "kvprev/platform/component/GlobalComponents.h"
+#include "kvprev/platform/component/MemoryStream.h"
 
 #include <QtEndian>
 
@@ -15,6 +15,8 @@
 #include <memory>
 
 // Counts one level of lists, collections or components for the scope.
+namespace kvplatform {
+
 class TNestingGuard {
 public:
     explicit TNestingGuard(TReader& reader) : FDepth(reader.FDepth) {
@@ -546,3 +548,5 @@ void TReader::DefineBinaryProperty(const QString& name, const TStreamProc& readD
     block.SetPosition(0);
     readData(block);
 }
+
+}  // namespace kvplatform

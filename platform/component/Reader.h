@@ -14,12 +14,14 @@
 // components are created from the class registry. Component references are
 // resolved after the whole stream has been read, then Loaded runs for every
 // component read, the root first.
-#include "platform/component/Filer.h"
+#include "kvprev/platform/component/Filer.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 #include <vector>
+
+namespace kvplatform {
 
 class TPersistent;
 class TCollection;
@@ -104,3 +106,5 @@ private:
     bool FPropClaimed = false;
     int FDepth = 0;
 };
+
+}  // namespace kvplatform

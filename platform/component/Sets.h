@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+namespace kvplatform {
+
 template <class E>
 class TSet {
 public:
@@ -38,3 +40,5 @@ private:
     static constexpr std::uint64_t Bit(E item) { return std::uint64_t(1) << static_cast<unsigned>(item); }
     std::uint64_t FBits = 0;
 };
+
+}  // namespace kvplatform

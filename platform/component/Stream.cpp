@@ -1,11 +1,13 @@
-#include "platform/component/Stream.h"
+#include "kvprev/platform/component/Stream.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/component/Reader.h"
-#include "platform/component/Writer.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Reader.h"
+#include "kvprev/platform/component/Writer.h"
 
 #include <algorithm>
 #include <array>
+
+namespace kvplatform {
 
 qint64 TStream::Size() {
     const qint64 pos = Seek(0, soCurrent);
@@ -49,3 +51,5 @@ void TStream::WriteComponent(TComponent* instance) {
     TWriter writer(*this);
     writer.WriteRootComponent(instance);
 }
+
+}  // namespace kvplatform

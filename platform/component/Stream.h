@@ -5,6 +5,8 @@
 // in the binary component-stream format.
 #include <QtGlobal>
 
+namespace kvplatform {
+
 class TComponent;
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -35,3 +37,5 @@ public:
     TComponent* ReadComponent(TComponent* instance);
     void WriteComponent(TComponent* instance);
 };
+
+}  // namespace kvplatform

@@ -1,16 +1,18 @@
-#include "platform/component/StringList.h"
+#include "kvprev/platform/component/StringList.h"
 
-#include "platform/component/AtomicFile.h"
-#include "platform/component/Exceptions.h"
-#include "platform/component/FileStream.h"
-#include "platform/component/Filer.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/Published.h"
-#include "platform/component/Reader.h"
-#include "platform/component/TextDecoding.h"
-#include "platform/component/Writer.h"
+#include "kvprev/platform/component/AtomicFile.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/FileStream.h"
+#include "kvprev/platform/component/Filer.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/component/Reader.h"
+#include "kvprev/platform/component/TextDecoding.h"
+#include "kvprev/platform/component/Writer.h"
 
 #include <algorithm>
+
+namespace kvplatform {
 
 const TClassInfo& TStrings::StaticClassInfo() {
     static const TClassInfo info = DeclareClass<TStrings, TPersistent>("TStrings", {});
@@ -282,3 +284,5 @@ void TStringList::CustomSort(const std::function<int(const TStringList&, int, in
     for (int i : order) sorted.push_back(FItems[size_t(i)]);
     FItems = std::move(sorted);
 }
+
+}  // namespace kvplatform

@@ -2,13 +2,15 @@
 // TStrings, a list of strings each with an optional object, and TStringList,
 // which holds them and can keep them sorted. Text joins the items with line
 // breaks; LoadFromFile reads a text file one item per line.
-#include "platform/component/Object.h"
+#include "kvprev/platform/component/Object.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
+
+namespace kvplatform {
 
 class TStream;
 
@@ -112,3 +114,5 @@ private:
     TDuplicates FDuplicates = dupIgnore;
     bool FCaseSensitive = false;
 };
+
+}  // namespace kvplatform

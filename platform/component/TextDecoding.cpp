@@ -1,6 +1,8 @@
-#include "platform/component/TextDecoding.h"
+#include "kvprev/platform/component/TextDecoding.h"
 
 #include <QStringDecoder>
+
+namespace kvplatform {
 
 namespace {
 
@@ -24,3 +26,5 @@ QString DecodeText(const QByteArray& bytes) {
     // A Qt without ICU has no CP932; keep every byte as a character.
     return QString::fromLatin1(bytes);
 }
+
+}  // namespace kvplatform

@@ -6,4 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace kvplatform {
+
 QString DecodeText(const QByteArray& bytes);
+
+}  // namespace kvplatform

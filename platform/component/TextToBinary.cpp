@@ -1,14 +1,16 @@
 // The text form of a component parsed back into the binary stream.
-#include "platform/component/Exceptions.h"
-#include "platform/component/Filer.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
-#include "platform/component/Parser.h"
-#include "platform/component/TypeInfo.h"
-#include "platform/component/Writer.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Filer.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/component/Parser.h"
+#include "kvprev/platform/component/TypeInfo.h"
+#include "kvprev/platform/component/Writer.h"
 
 #include <cmath>
 #include <limits>
+
+namespace kvplatform {
 
 namespace {
 
@@ -286,3 +288,5 @@ TComponent* ReadComponentFromText(const QString& text, TComponent* instance) {
     TMemoryStream binary(ObjectTextToBinary(text));
     return binary.ReadComponent(instance);
 }
+
+}  // namespace kvplatform

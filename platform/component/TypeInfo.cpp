@@ -1,9 +1,11 @@
-#include "platform/component/TypeInfo.h"
+#include "kvprev/platform/component/TypeInfo.h"
 
-#include "platform/base/Color.h"
+#include "kvprev/platform/base/Color.h"
 
 #include <cstdint>
 #include <memory>
+
+namespace kvplatform {
 
 namespace {
 
@@ -91,3 +93,5 @@ const TIdentMap& ColorIdents() {
         }};
     return map;
 }
+
+}  // namespace kvplatform

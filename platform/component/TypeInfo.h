@@ -10,6 +10,8 @@
 #include <vector>
 
 // A valid identifier: an ASCII letter or '_', then letters, digits and '_'.
+namespace kvplatform {
+
 bool IsValidIdent(QStringView name);
 // A dotted identifier ("kvPrev1.Default", "Font.Name"): valid identifiers joined by '.'.
 bool IsValidDottedIdent(QStringView name);
@@ -21,7 +23,7 @@ bool SameText(QStringView a, QStringView b);
 //   enum TAlign { KV_ALIGN_VALUES(KV_ENUM_IDENT) };  and  KV_ENUM_INFO(TAlign, KV_ALIGN_VALUES)
 #define KV_ENUM_IDENT(name) name,
 #define KV_ENUM_NAME(name) #name,
-#define KV_ENUM_INFO(Type, LIST) TEnumInfo(#Type, {LIST(KV_ENUM_NAME)})
+#define KV_ENUM_INFO(Type, LIST) ::kvplatform::TEnumInfo(#Type, {LIST(KV_ENUM_NAME)})
 
 struct TEnumInfo {
     QString TypeName;
@@ -48,3 +50,5 @@ struct TIdentMap {
 
 // The colour names ("clWhite", "clBtnFace").
 const TIdentMap& ColorIdents();
+
+}  // namespace kvplatform

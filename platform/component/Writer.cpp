@@ -1,15 +1,17 @@
-#include "platform/component/Writer.h"
+#include "kvprev/platform/component/Writer.h"
 
-#include "platform/component/Collection.h"
-#include "platform/component/Component.h"
-#include "platform/component/Exceptions.h"
-#include "platform/component/MemoryStream.h"
+#include "kvprev/platform/component/Collection.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/MemoryStream.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <bit>
 #include <limits>
+
+namespace kvplatform {
 
 namespace {
 
@@ -312,3 +314,5 @@ void TWriter::DefineBinaryProperty(const QString& name, const TStreamProc&, cons
     WriteStr(FPropPath + name);
     WriteBinary(block.Bytes());
 }
+
+}  // namespace kvplatform

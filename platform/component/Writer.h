@@ -2,10 +2,12 @@
 // TWriter: writes components and values in the binary component-stream
 // format. Values take the shortest encoding: integers the smallest of 1, 2,
 // 4 or 8 bytes; strings as described at WriteString.
-#include "platform/component/Filer.h"
+#include "kvprev/platform/component/Filer.h"
 
 #include <QByteArray>
 #include <QStringList>
+
+namespace kvplatform {
 
 class TPersistent;
 class TCollection;
@@ -65,3 +67,5 @@ private:
     QString FPropPath;  // "Font." while writing the properties of a nested object
     int FDepth = 0;
 };
+
+}  // namespace kvplatform

@@ -1,10 +1,12 @@
-#include "platform/forms/Button.h"
+#include "kvprev/platform/forms/Button.h"
 
-#include "platform/component/Published.h"
-#include "platform/forms/Form.h"
-#include "platform/ui/Application.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QPushButton>
+
+namespace kvplatform {
 
 const TClassInfo& TButton::StaticClassInfo() {
     using P = TPublished<TButton>;
@@ -42,3 +44,5 @@ void TButton::Click() {
     if (TForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
     TControl::Click();
 }
+
+}  // namespace kvplatform

@@ -1,7 +1,9 @@
 #pragma once
 // TButton: a push button. A button with a ModalResult closes its modal form
 // with that result when clicked.
-#include "platform/forms/Control.h"
+#include "kvprev/platform/forms/Control.h"
+
+namespace kvplatform {
 
 class TButton : public TControl {
     KV_CLASS(TButton)
@@ -22,3 +24,5 @@ public:
 private:
     TModalResult FModalResult = mrNone;
 };
+
+}  // namespace kvplatform

@@ -1,15 +1,17 @@
-#include "platform/forms/Control.h"
+#include "kvprev/platform/forms/Control.h"
 
-#include "platform/component/Published.h"
-#include "platform/forms/FormErrors.h"
-#include "platform/text/FaceSubstitution.h"
-#include "platform/ui/Application.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/forms/FormErrors.h"
+#include "kvprev/platform/text/FaceSubstitution.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 namespace {
 
@@ -522,3 +524,5 @@ void TControl::handleMouse(QObject*, QEvent* event) {
             break;
     }
 }
+
+}  // namespace kvplatform

@@ -7,10 +7,10 @@
 // The control owns its widget. A parent control destroys its child controls
 // with it, whoever owns them (so controls are made with new), and a widget
 // never outlives its control nor a control its widget.
-#include "platform/component/Component.h"
-#include "platform/forms/FormTypes.h"
-#include "platform/graphics/Canvas.h"
-#include "platform/ui/Screen.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/forms/FormTypes.h"
+#include "kvprev/platform/graphics/Canvas.h"
+#include "kvprev/platform/ui/Screen.h"
 
 #include <QPointer>
 #include <QRect>
@@ -21,6 +21,7 @@
 #include <vector>
 
 class QEvent;
+namespace kvplatform {
 
 // Size limits of a control; 0 means no limit.
 class TSizeConstraints {
@@ -238,3 +239,5 @@ private:
     bool FClicksOnRelease = true;
     QSize FReportedSize{-1, -1};
 };
+
+}  // namespace kvplatform

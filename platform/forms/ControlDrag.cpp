@@ -1,13 +1,15 @@
 // Drag and drop between controls of the application, the way the classic
 // controls do it: no data is packed, the source control itself is offered to
 // the control under the cursor.
-#include "platform/forms/Control.h"
+#include "kvprev/platform/forms/Control.h"
 
-#include "platform/ui/Application.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+namespace kvplatform {
 
 namespace {
 
@@ -150,3 +152,5 @@ bool TControl::DoDragOver(TObject* source, int x, int y, TDragState state) {
 void TControl::DoDragDrop(TObject* source, int x, int y) { OnDragDrop(this, source, x, y); }
 
 void TControl::DoEndDrag(TObject* target, int x, int y) { OnEndDrag(this, target, x, y); }
+
+}  // namespace kvplatform

@@ -1,9 +1,9 @@
-#include "platform/forms/Form.h"
+#include "kvprev/platform/forms/Form.h"
 
-#include "platform/component/Published.h"
-#include "platform/forms/FormErrors.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/KeyboardState.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/forms/FormErrors.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/KeyboardState.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -16,6 +16,8 @@
 
 // Hears, through the component's free notices, that the form is about to be
 // deleted, while every part of it still exists: OnDestroy runs then.
+namespace kvplatform {
+
 class TForm::DestroyWatcher final : public TComponent {
 public:
     explicit DestroyWatcher(TForm* form) : TComponent(nullptr), form_(form) {}
@@ -477,3 +479,5 @@ TForm* GetParentForm(const TControl* control) {
         if (auto* form = dynamic_cast<const TForm*>(c)) return const_cast<TForm*>(form);
     return nullptr;
 }
+
+}  // namespace kvplatform

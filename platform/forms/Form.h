@@ -11,8 +11,8 @@
 // Bounds: for a window, Left/Top/Width/Height are the outer frame,
 // ClientWidth/ClientHeight the area inside it; for an embedded form both are
 // the widget's; for an MDI child the outer size is its sub-window's.
-#include "platform/forms/Control.h"
-#include "platform/pictures/Icon.h"
+#include "kvprev/platform/forms/Control.h"
+#include "kvprev/platform/pictures/Icon.h"
 
 #include <QImage>
 
@@ -21,6 +21,7 @@
 class QEventLoop;
 class QMdiArea;
 class QMdiSubWindow;
+namespace kvplatform {
 
 class TForm : public TControl {
     KV_CLASS(TForm)
@@ -165,3 +166,5 @@ T* NewForm(TComponent* owner) {
 
 // The form a control lies on (the nearest form among it and its parents).
 TForm* GetParentForm(const TControl* control);
+
+}  // namespace kvplatform

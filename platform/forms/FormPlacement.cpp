@@ -1,14 +1,16 @@
 // Where a form's window lies and what kind of window it is: bounds measured
 // on the frame, the window flags from border style, icons and form style,
 // the size limits, and placement by Position when the form is shown.
-#include "platform/forms/Form.h"
+#include "kvprev/platform/forms/Form.h"
 
-#include "platform/ui/Application.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+
+namespace kvplatform {
 
 namespace {
 
@@ -227,3 +229,5 @@ void TForm::placeByPosition() {
     SetBounds(x, y, w, h);
     FPosition = poDesigned;
 }
+
+}  // namespace kvplatform

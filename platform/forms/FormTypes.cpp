@@ -1,4 +1,6 @@
-#include "platform/forms/FormTypes.h"
+#include "kvprev/platform/forms/FormTypes.h"
+
+namespace kvplatform {
 
 const TEnumInfo& AlignInfo() {
     static const TEnumInfo info = KV_ENUM_INFO(TAlign, KV_ALIGN_VALUES);
@@ -34,3 +36,5 @@ const TEnumInfo& FormStyleInfo() {
     static const TEnumInfo info = KV_ENUM_INFO(TFormStyle, KV_FORM_STYLES);
     return info;
 }
+
+}  // namespace kvplatform

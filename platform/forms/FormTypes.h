@@ -3,12 +3,14 @@
 // and styles, modal results, close actions, mouse and drag state, and the
 // event signatures built on them. Identifiers are the ones stored forms use
 // (poMainFormCenter, [biSystemMenu], bsSizeable); the *Info tables name them.
-#include "platform/component/Events.h"
-#include "platform/component/Sets.h"
-#include "platform/component/TypeInfo.h"
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/component/Events.h"
+#include "kvprev/platform/component/Sets.h"
+#include "kvprev/platform/component/TypeInfo.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #define KV_ALIGN_VALUES(X) X(alNone) X(alTop) X(alBottom) X(alLeft) X(alRight) X(alClient)
+namespace kvplatform {
+
 enum TAlign { KV_ALIGN_VALUES(KV_ENUM_IDENT) };
 #define KV_ANCHOR_KINDS(X) X(akLeft) X(akTop) X(akRight) X(akBottom)
 enum TAnchorKind { KV_ANCHOR_KINDS(KV_ENUM_IDENT) };
@@ -83,3 +85,5 @@ const TEnumInfo& BorderIconInfo();
 const TEnumInfo& FormBorderStyleInfo();
 const TEnumInfo& WindowStateInfo();
 const TEnumInfo& FormStyleInfo();
+
+}  // namespace kvplatform

@@ -2,12 +2,14 @@
 // main form and running the loop, forgetting a main form that goes, and
 // finding the active form. Defined here, with the forms, so that the ui
 // services below know forms only by pointer.
-#include "platform/forms/Form.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/Screen.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+
+namespace kvplatform {
 
 void TApplication::Run() {
     if (!FMainForm || !QCoreApplication::instance()) return;
@@ -29,3 +31,5 @@ TForm* TScreen::ActiveForm() const {
         if (f->Active()) return f;
     return nullptr;
 }
+
+}  // namespace kvplatform

@@ -1,10 +1,12 @@
-#include "platform/forms/Image.h"
+#include "kvprev/platform/forms/Image.h"
 
-#include "platform/component/Published.h"
-#include "platform/graphics/PicturePaint.h"
-#include "platform/ui/Application.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/graphics/PicturePaint.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QPainter>
+
+namespace kvplatform {
 
 class TImage::View final : public QWidget {
 public:
@@ -60,3 +62,5 @@ void TImage::PaintTo(QPainter& painter) const {
     const QRect target = FStretch ? QRect(0, 0, ClientWidth(), ClientHeight()) : QRect(QPoint(0, 0), natural);
     PaintPicture(painter, FPicture, target);
 }
+
+}  // namespace kvplatform

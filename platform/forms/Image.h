@@ -3,8 +3,10 @@
 // control's bounds, otherwise it keeps its natural size at the top-left.
 // Every paint plays the picture again at the present size, so zooming
 // never blurs it. Areas the picture leaves open show what lies below.
-#include "platform/forms/Control.h"
-#include "platform/graphics/Metafile.h"
+#include "kvprev/platform/forms/Control.h"
+#include "kvprev/platform/graphics/Metafile.h"
+
+namespace kvplatform {
 
 class TImage : public TControl {
     KV_CLASS(TImage)
@@ -30,3 +32,5 @@ private:
     TMetafile FPicture;
     bool FStretch = false;
 };
+
+}  // namespace kvplatform

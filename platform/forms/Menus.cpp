@@ -1,12 +1,14 @@
-#include "platform/forms/Menus.h"
+#include "kvprev/platform/forms/Menus.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/component/Published.h"
-#include "platform/ui/VirtualKeys.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/ui/VirtualKeys.h"
 
 #include <QMenu>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 QKeySequence ShortCutToKeySequence(TShortCut shortcut) {
     const int key = QtKeyFromVirtualKey(shortcut & 0xFF);
@@ -115,3 +117,5 @@ void TPopupMenu::Popup(int x, int y) {
     // The item's handler runs after the menu has gone, as the classic menus do.
     if (chosen) chosen->Click();
 }
+
+}  // namespace kvplatform

@@ -3,9 +3,9 @@
 // image, sub-items) and TPopupMenu, which shows its items at a screen point
 // and runs the chosen item's OnClick once the menu has closed. A caption of
 // "-" is a separator.
-#include "platform/component/Component.h"
-#include "platform/component/Events.h"
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/component/Events.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QImage>
 #include <QKeySequence>
@@ -15,6 +15,8 @@
 #include <vector>
 
 // A shortcut: the virtual key in the low byte, plus the modifier bits.
+namespace kvplatform {
+
 using TShortCut = WORD;
 constexpr TShortCut scShift = 0x2000;
 constexpr TShortCut scCtrl = 0x4000;
@@ -95,3 +97,5 @@ private:
     TMenuAutoFlag FAutoHotkeys = maAutomatic;
     TComponent* FPopupComponent = nullptr;
 };
+
+}  // namespace kvplatform

@@ -1,9 +1,11 @@
-#include "platform/forms/Panel.h"
+#include "kvprev/platform/forms/Panel.h"
 
-#include "platform/component/Published.h"
+#include "kvprev/platform/component/Published.h"
 
 #include <QFrame>
 #include <QPainter>
+
+namespace kvplatform {
 
 class TPanel::View final : public QFrame {
 public:
@@ -73,3 +75,5 @@ TCoolBar::TCoolBar(TComponent* AOwner) : TControl(AOwner, new QWidget) {
     SetBounds(0, 0, 150, 75);
     SetAlign(alTop);
 }
+
+}  // namespace kvplatform

@@ -1,9 +1,11 @@
 #pragma once
 // TPanel: a container with a bevelled edge and a centred caption; TCoolBar:
 // the bar across the top of a window that holds its tool buttons.
-#include "platform/forms/Control.h"
+#include "kvprev/platform/forms/Control.h"
 
 #define KV_BEVEL_CUTS(X) X(bvNone) X(bvLowered) X(bvRaised) X(bvSpace)
+namespace kvplatform {
+
 enum TBevelCut { KV_BEVEL_CUTS(KV_ENUM_IDENT) };
 
 class TPanel : public TControl {
@@ -31,3 +33,5 @@ public:
 };
 
 const TEnumInfo& BevelCutInfo();
+
+}  // namespace kvplatform

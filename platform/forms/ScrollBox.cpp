@@ -1,6 +1,6 @@
-#include "platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/ScrollBox.h"
 
-#include "platform/component/Published.h"
+#include "kvprev/platform/component/Published.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -9,6 +9,8 @@
 #include <algorithm>
 
 // A scroll area whose viewport holds the child controls' widgets directly.
+namespace kvplatform {
+
 class TScrollBox::Area final : public QAbstractScrollArea {
 public:
     // Lays the scroll bars and the viewport out now, not at the next event.
@@ -187,3 +189,5 @@ void TScrollBox::ScrollInView(TControl* control) {
     else if (bottom > ClientHeight())
         FVert.SetPosition(FVert.Position() + std::min(bottom - ClientHeight(), control->Top()));
 }
+
+}  // namespace kvplatform

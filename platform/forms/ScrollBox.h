@@ -3,9 +3,10 @@
 // their positions relative to the visible area, so scrolling moves them
 // (their Left and Top change), as the classic scroll box does. With
 // AutoScroll the scroll ranges follow the children's extent plus Margin.
-#include "platform/forms/Control.h"
+#include "kvprev/platform/forms/Control.h"
 
 class QScrollBar;
+namespace kvplatform {
 class TScrollBox;
 
 // One scroll bar of a scroll box. Range is the content's extent in pixels,
@@ -77,3 +78,5 @@ private:
     TBorderStyle FBorderStyle = bsSingle;
     bool FUpdating = false;
 };
+
+}  // namespace kvplatform

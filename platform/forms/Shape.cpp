@@ -1,11 +1,13 @@
-#include "platform/forms/Shape.h"
+#include "kvprev/platform/forms/Shape.h"
 
-#include "platform/component/Published.h"
-#include "platform/ui/Application.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QPainter>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 namespace {
 
@@ -135,3 +137,5 @@ void TShape::PaintTo(QPainter& painter) const {
     else
         painter.drawRect(line);
 }
+
+}  // namespace kvplatform

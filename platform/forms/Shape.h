@@ -3,9 +3,11 @@
 // with a pen and a brush, as frames and shadows are made. The outline lies
 // inside the bounds: a one-pixel pen covers the first and the last column
 // and row.
-#include "platform/forms/Control.h"
+#include "kvprev/platform/forms/Control.h"
 
 #define KV_SHAPE_TYPES(X) X(stRectangle) X(stSquare) X(stRoundRect) X(stRoundSquare) X(stEllipse) X(stCircle)
+namespace kvplatform {
+
 enum TShapeType { KV_SHAPE_TYPES(KV_ENUM_IDENT) };
 
 class TShape : public TControl {
@@ -34,3 +36,5 @@ private:
 };
 
 const TEnumInfo& ShapeTypeInfo();
+
+}  // namespace kvplatform

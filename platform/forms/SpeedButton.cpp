@@ -1,7 +1,7 @@
-#include "platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/SpeedButton.h"
 
-#include "platform/component/Published.h"
-#include "platform/ui/Application.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QBitmap>
 #include <QHash>
@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 namespace {
 
@@ -158,3 +160,5 @@ void TSpeedButton::applyStyle() {
         b->setToolButtonStyle(FLayout == blGlyphTop || FLayout == blGlyphBottom ? Qt::ToolButtonTextUnderIcon
                                                                                  : Qt::ToolButtonTextBesideIcon);
 }
+
+}  // namespace kvplatform

@@ -3,11 +3,13 @@
 // image holds NumGlyphs pictures side by side: normal, disabled, pressed,
 // down. A glyph without transparency takes its bottom-left pixel's colour as
 // transparent, as classic glyphs do.
-#include "platform/forms/Control.h"
+#include "kvprev/platform/forms/Control.h"
 
 #include <QImage>
 
 #define KV_BUTTON_LAYOUTS(X) X(blGlyphLeft) X(blGlyphRight) X(blGlyphTop) X(blGlyphBottom)
+namespace kvplatform {
+
 enum TButtonLayout { KV_BUTTON_LAYOUTS(KV_ENUM_IDENT) };
 
 class TSpeedButton : public TControl {
@@ -58,3 +60,5 @@ private:
 };
 
 const TEnumInfo& ButtonLayoutInfo();
+
+}  // namespace kvplatform

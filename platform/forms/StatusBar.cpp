@@ -1,14 +1,16 @@
-#include "platform/forms/StatusBar.h"
+#include "kvprev/platform/forms/StatusBar.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/component/Published.h"
-#include "platform/ui/Application.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QPainter>
 #include <QSizeGrip>
 #include <QStyle>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 namespace {
 constexpr int kTextInset = 2;  // between a panel's edge and its text
@@ -158,3 +160,5 @@ void TStatusBar::PaintTo(QPainter& painter) const {
         drawText(r, FPanels.FItems[size_t(i)]->Text(), FPanels.FItems[size_t(i)]->Alignment());
     }
 }
+
+}  // namespace kvplatform

@@ -2,10 +2,12 @@
 // TStatusBar: a bar of text panels along the bottom of a window. Each panel
 // has a width; the last one reaches to the bar's right end. With SimplePanel
 // the bar shows SimpleText alone. SizeGrip puts a resize grip in the corner.
-#include "platform/forms/Control.h"
+#include "kvprev/platform/forms/Control.h"
 
 #include <memory>
 #include <vector>
+
+namespace kvplatform {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -82,3 +84,5 @@ private:
     bool FSizeGrip = true;
     QWidget* FGrip = nullptr;
 };
+
+}  // namespace kvplatform

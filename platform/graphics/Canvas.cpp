@@ -1,9 +1,11 @@
-#include "platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/Canvas.h"
 
-#include "platform/graphics/MetafileData.h"
-#include "platform/text/FaceSubstitution.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/text/FaceSubstitution.h"
 
 #include <cmath>
+
+namespace kvplatform {
 
 namespace {
 
@@ -279,41 +281,41 @@ void TCanvas::MoveTo(int x, int y) { MoveToEx(dc_, x, y); }
 void TCanvas::LineTo(int x, int y) {
     RequirePen();
     RequireBrush();
-    ::LineTo(dc_, x, y);
+    ::kvplatform::LineTo(dc_, x, y);
 }
 
 void TCanvas::Polyline(const POINT* points, int count) {
     RequirePen();
     RequireBrush();
-    ::Polyline(dc_, points, count);
+    ::kvplatform::Polyline(dc_, points, count);
 }
 
 void TCanvas::Polygon(const POINT* points, int count) {
     RequirePen();
     RequireBrush();
-    ::Polygon(dc_, points, count);
+    ::kvplatform::Polygon(dc_, points, count);
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     RequirePen();
     RequireBrush();
-    ::Rectangle(dc_, x1, y1, x2, y2);
+    ::kvplatform::Rectangle(dc_, x1, y1, x2, y2);
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     RequirePen();
     RequireBrush();
-    ::Ellipse(dc_, x1, y1, x2, y2);
+    ::kvplatform::Ellipse(dc_, x1, y1, x2, y2);
 }
 
 void TCanvas::FillRect(const RECT& rect) {
     RequireBrush();
-    ::FillRect(dc_, &rect, brush_.Handle());
+    ::kvplatform::FillRect(dc_, &rect, brush_.Handle());
 }
 
 void TCanvas::FrameRect(const RECT& rect) {
     RequireBrush();
-    ::FrameRect(dc_, &rect, brush_.Handle());
+    ::kvplatform::FrameRect(dc_, &rect, brush_.Handle());
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
@@ -376,3 +378,5 @@ TMetafileCanvas::~TMetafileCanvas() {
         picture_->setRecording(std::move(data), recorder_->caps());
     }
 }
+
+}  // namespace kvplatform

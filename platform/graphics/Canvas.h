@@ -2,14 +2,16 @@
 // TCanvas and its drawing tools. The tools hold attributes and create their
 // handle on demand; the canvas selects them into its device context just
 // before it draws with them, so a change costs nothing until it is used.
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Metafile.h"
-#include "platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Metafile.h"
+#include "kvprev/platform/graphics/MetafileData.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+namespace kvplatform {
 
 using TFontName = QString;
 using TFontCharset = BYTE;
@@ -192,3 +194,5 @@ private:
     TMetafile* picture_;
     std::unique_ptr<MetafileDC> recorder_;
 };
+
+}  // namespace kvplatform

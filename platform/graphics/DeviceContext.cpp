@@ -1,9 +1,11 @@
-#include "platform/graphics/DeviceContext.h"
+#include "kvprev/platform/graphics/DeviceContext.h"
 
-#include "platform/graphics/MetafileData.h"
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <cmath>
+
+namespace kvplatform {
 
 namespace {
 
@@ -343,3 +345,5 @@ const ScaledFont& DeviceContext::font() const {
     if (!scaledFont_) scaledFont_ = ScaledFont::get(st_.font);
     return *scaledFont_;
 }
+
+}  // namespace kvplatform

@@ -4,7 +4,7 @@
 // Every call becomes a DrawOp passed to execute(); subclasses decide what an
 // operation does besides changing the state: a recording context stores it, a
 // painting context draws it, an information context only measures.
-#include "platform/graphics/DrawOps.h"
+#include "kvprev/platform/graphics/DrawOps.h"
 
 #include <QPainterPath>
 #include <QRectF>
@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace kvplatform {
 
 class ScaledFont;
 
@@ -128,3 +130,5 @@ public:
 protected:
     void output(const DrawOp&) override {}
 };
+
+}  // namespace kvplatform

@@ -5,12 +5,14 @@
 // to another context. KV_DRAW_OPS is the one list of kinds: it generates the
 // variant and the names, and visitors over DrawOp have no default case, so a
 // kind that a player forgets fails to compile.
-#include "platform/graphics/GdiObjects.h"
+#include "kvprev/platform/graphics/GdiObjects.h"
 
 #include <QImage>
 
 #include <cstdint>
 #include <variant>
+
+namespace kvplatform {
 
 class MetafileData;
 struct QtPaintItem;  // QPainter drawing kept as Qt values (QtPaintItem.h)
@@ -136,3 +138,5 @@ struct overloaded : F... {
 };
 template <class... F>
 overloaded(F...) -> overloaded<F...>;
+
+}  // namespace kvplatform

@@ -1,12 +1,14 @@
 // DrawTextW: text in a rectangle, with alignment, line breaks, clipping and
 // the "&" prefix that underlines the next character. It draws through
 // ExtTextOutW and fills, so pictures hold plain text runs.
-#include "platform/graphics/Gdi.h"
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <QString>
 
 #include <vector>
+
+namespace kvplatform {
 
 namespace {
 
@@ -154,3 +156,5 @@ int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format) {
     }
     return height;
 }
+
+}  // namespace kvplatform

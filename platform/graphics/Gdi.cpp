@@ -1,9 +1,11 @@
-#include "platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Gdi.h"
 
-#include "platform/graphics/MetafileData.h"
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <cmath>
+
+namespace kvplatform {
 
 namespace {
 
@@ -292,7 +294,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
 }
 
 #define KV_SIMPLE_OP(fn, op)          \
-    BOOL fn(HDC dc) {                 \
+    ::kvplatform::BOOL fn(HDC dc) {   \
         if (!dc) return false;        \
         dc->execute(op{});            \
         return true;                  \
@@ -373,3 +375,5 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
                                 Ref<QImage>{&image, 0}, rop});
     return hSrc;
 }
+
+}  // namespace kvplatform

@@ -1,9 +1,11 @@
 #pragma once
 // The classic drawing calls on a device context, as the drawing code uses them.
 // Each is a thin wrapper that turns the call into an operation of the context.
-#include "platform/graphics/DeviceContext.h"
+#include "kvprev/platform/graphics/DeviceContext.h"
 
 #include <QString>
+
+namespace kvplatform {
 
 using HENHMETAFILE = const MetafileData*;
 
@@ -85,3 +87,5 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
 
 // QString conveniences.
 inline const WCHAR* wstr(const QString& s) { return reinterpret_cast<const WCHAR*>(s.utf16()); }
+
+}  // namespace kvplatform

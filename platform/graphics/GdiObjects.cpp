@@ -1,4 +1,4 @@
-#include "platform/graphics/GdiObjects.h"
+#include "kvprev/platform/graphics/GdiObjects.h"
 
 #include <QString>
 
@@ -7,6 +7,8 @@
 #include <memory>
 #include <unordered_set>
 #include <variant>
+
+namespace kvplatform {
 
 struct GdiObject {
     GdiObjectKind kind;
@@ -123,3 +125,5 @@ const LOGFONTW& DefaultLogFont() {
 }
 
 }  // namespace gdi
+
+}  // namespace kvplatform

@@ -2,8 +2,10 @@
 // Pens, brushes and fonts as handle objects: created, selected into device
 // contexts and deleted. A handle is checked against the live set before use,
 // so a stale or foreign handle fails instead of crashing.
-#include "platform/base/Color.h"
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/Color.h"
+#include "kvprev/platform/base/GdiTypes.h"
+
+namespace kvplatform {
 
 struct LOGPEN {
     UINT lopnStyle = PS_SOLID;
@@ -66,3 +68,5 @@ void RemoveSelection(HGDIOBJ obj);
 // The font a new device context starts with: the default Japanese face, 12 units.
 const LOGFONTW& DefaultLogFont();
 }  // namespace gdi
+
+}  // namespace kvplatform

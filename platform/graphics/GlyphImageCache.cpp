@@ -1,4 +1,4 @@
-#include "platform/graphics/GlyphImageCache.h"
+#include "kvprev/platform/graphics/GlyphImageCache.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+
+namespace kvplatform {
 
 namespace {
 
@@ -115,3 +117,5 @@ bool GlyphImageCache::draw(QPainter& painter, const QRawFont& font, const QVecto
     }
     return true;
 }
+
+}  // namespace kvplatform

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 class QPainter;
+namespace kvplatform {
 
 class GlyphImageCache {
 public:
@@ -70,3 +71,5 @@ private:
     std::unordered_map<Key, Entry, KeyHash> entries_;
     Entry uncached_;  // a glyph larger than the whole cap
 };
+
+}  // namespace kvplatform

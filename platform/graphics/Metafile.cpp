@@ -1,9 +1,11 @@
-#include "platform/graphics/Metafile.h"
+#include "kvprev/platform/graphics/Metafile.h"
 
-#include "platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/MetafileData.h"
 
 #include <climits>
 #include <cmath>
+
+namespace kvplatform {
 
 namespace {
 // Half away from zero, kept within int so that odd frames never overflow.
@@ -51,3 +53,5 @@ void TMetafile::setRecording(std::shared_ptr<MetafileData> data, const DeviceCap
     if (data) data->setFrame(Width(), Height());
     data_ = std::move(data);
 }
+
+}  // namespace kvplatform

@@ -2,9 +2,11 @@
 // TMetafile: a vector picture with a frame in hundredths of a millimetre and
 // a reference device. Its records are shared between copies (Assign) and
 // replaced as a whole when it is recorded again; they never change in place.
-#include "platform/graphics/DeviceContext.h"
+#include "kvprev/platform/graphics/DeviceContext.h"
 
 #include <memory>
+
+namespace kvplatform {
 
 class MetafileData;
 
@@ -45,3 +47,5 @@ private:
     int mmWidth_ = 0;
     int mmHeight_ = 0;
 };
+
+}  // namespace kvplatform

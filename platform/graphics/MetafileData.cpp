@@ -1,10 +1,12 @@
-#include "platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/MetafileData.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
 #include <utility>
+
+namespace kvplatform {
 
 namespace {
 
@@ -259,3 +261,5 @@ std::size_t MetafileData::byteSize() const {
 
 MetafileDC::MetafileDC(const DeviceCaps& reference)
     : DeviceContext(reference), data_(std::make_shared<MetafileData>()) {}
+
+}  // namespace kvplatform

@@ -7,12 +7,14 @@
 // pictures) kept in pools. The operations are valid only during the call
 // that play() makes with them.
 // Storage only: recording is MetafileDC, playback is DeviceContext::playPicture.
-#include "platform/graphics/DeviceContext.h"
-#include "platform/graphics/QtPaintItem.h"
+#include "kvprev/platform/graphics/DeviceContext.h"
+#include "kvprev/platform/graphics/QtPaintItem.h"
 
 #include <array>
 #include <memory>
 #include <vector>
+
+namespace kvplatform {
 
 class MetafileData : public std::enable_shared_from_this<MetafileData> {
 public:
@@ -81,3 +83,5 @@ protected:
 private:
     std::shared_ptr<MetafileData> data_;
 };
+
+}  // namespace kvplatform

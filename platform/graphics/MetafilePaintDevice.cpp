@@ -1,6 +1,6 @@
-#include "platform/graphics/MetafilePaintDevice.h"
+#include "kvprev/platform/graphics/MetafilePaintDevice.h"
 
-#include "platform/graphics/QtPaintItem.h"
+#include "kvprev/platform/graphics/QtPaintItem.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -9,6 +9,8 @@
 #include <QTextItem>
 
 #include <cmath>
+
+namespace kvplatform {
 
 class RecordingPaintEngine final : public QPaintEngine {
 public:
@@ -144,3 +146,5 @@ int MetafilePaintDevice::metric(PaintDeviceMetric m) const {
     }
     return 0;
 }
+
+}  // namespace kvplatform

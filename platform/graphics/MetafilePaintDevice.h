@@ -2,12 +2,14 @@
 // A QPaintDevice whose QPainter drawing is recorded into a vector picture, so
 // that anything Qt draws (a chart, a widget's rendering) lands on a page as
 // vectors and text rather than as a bitmap.
-#include "platform/graphics/Metafile.h"
-#include "platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/Metafile.h"
+#include "kvprev/platform/graphics/MetafileData.h"
 
 #include <QPaintDevice>
 
 #include <memory>
+
+namespace kvplatform {
 
 class RecordingPaintEngine;
 
@@ -33,3 +35,5 @@ private:
     std::unique_ptr<MetafileDC> dc_;
     std::unique_ptr<RecordingPaintEngine> engine_;
 };
+
+}  // namespace kvplatform

@@ -1,7 +1,9 @@
-#include "platform/graphics/OpDump.h"
+#include "kvprev/platform/graphics/OpDump.h"
 
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/QtPaintItem.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/QtPaintItem.h"
+
+namespace kvplatform {
 
 namespace {
 
@@ -124,3 +126,5 @@ QStringList DumpPictureDeep(const MetafileData& picture, int depth) {
     });
     return lines;
 }
+
+}  // namespace kvplatform

@@ -1,16 +1,18 @@
-#include "platform/graphics/PaintDC.h"
+#include "kvprev/platform/graphics/PaintDC.h"
 
-#include "platform/graphics/GlyphImageCache.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/QtPaintItem.h"
-#include "platform/graphics/SvgText.h"
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/graphics/GlyphImageCache.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/QtPaintItem.h"
+#include "kvprev/platform/graphics/SvgText.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
 
 #include <cmath>
+
+namespace kvplatform {
 
 namespace {
 
@@ -373,3 +375,5 @@ void PaintDC::drawQtItem(const QtPaintItem& item) {
     painter_->setOpacity(1);
     painter_->setRenderHint(QPainter::Antialiasing, true);
 }
+
+}  // namespace kvplatform

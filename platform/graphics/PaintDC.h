@@ -5,7 +5,7 @@
 // The painter always has a clip rectangle (the device's when the state has
 // none: Qt's fast antialiased lines need one), and clip, transform, pen and
 // brush are passed to it only when they change (a PDF writes every change).
-#include "platform/graphics/DeviceContext.h"
+#include "kvprev/platform/graphics/DeviceContext.h"
 
 #include <QGlyphRun>
 #include <QPen>
@@ -13,6 +13,7 @@
 #include <optional>
 
 class QPainter;
+namespace kvplatform {
 struct TextLayout;
 struct QtPaintItem;
 
@@ -50,3 +51,5 @@ private:
     QPen linePen_;
     QGlyphRun glyphRun_;  // one for every run drawn: its glyphs and positions are set anew each time
 };
+
+}  // namespace kvplatform

@@ -1,13 +1,15 @@
-#include "platform/graphics/PicturePaint.h"
+#include "kvprev/platform/graphics/PicturePaint.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/PaintDC.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/PaintDC.h"
 
 #include <QPainter>
 #include <QPaintDevice>
 
 #include <algorithm>
 #include <cmath>
+
+namespace kvplatform {
 
 void PaintPicture(QPainter& painter, const TMetafile& picture, const QRect& target) {
     if (picture.Empty() || target.isEmpty() || !painter.isActive()) return;
@@ -35,3 +37,5 @@ QSize PictureSizeAt(const TMetafile& picture, int dpi, int maxSide) {
     const double scale = std::min(1.0, maxSide / std::max(w, h));
     return QSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
 }
+
+}  // namespace kvplatform

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace kvplatform {
+
 struct QtPaintItem {
     enum class Kind { Path, Text, Image } kind = Kind::Path;
     QPainterPath path;                 // Path
@@ -27,3 +29,5 @@ struct QtPaintItem {
     qreal opacity = 1;
     bool antialiased = true;
 };
+
+}  // namespace kvplatform

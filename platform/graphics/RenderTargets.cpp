@@ -1,10 +1,12 @@
-#include "platform/graphics/RenderTargets.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
 
-#include "platform/graphics/PaintDC.h"
+#include "kvprev/platform/graphics/PaintDC.h"
 
-#include "platform/component/AtomicFile.h"
+#include "kvprev/platform/component/AtomicFile.h"
 
 #include <QPageSize>
+
+namespace kvplatform {
 
 RasterTarget::RasterTarget(int width, int height, int dpi, QColor background)
     : image_(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied) {
@@ -73,3 +75,5 @@ bool PdfTarget::finish() {
     }
     return WriteFileAtomically(path_, buffer_.data(), &error_) == AtomicWriteStatus::Written;
 }
+
+}  // namespace kvplatform

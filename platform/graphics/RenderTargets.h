@@ -1,7 +1,7 @@
 #pragma once
 // Real outputs for device contexts: a raster image for the screen and a PDF
 // document, each owning its painter and its painting context.
-#include "platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/Canvas.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -9,6 +9,8 @@
 #include <QPdfWriter>
 
 #include <memory>
+
+namespace kvplatform {
 
 class PaintDC;
 
@@ -60,3 +62,5 @@ private:
     TCanvas canvas_;
     DeviceCaps caps_;
 };
+
+}  // namespace kvplatform

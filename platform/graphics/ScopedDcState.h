@@ -2,7 +2,9 @@
 // Undoes what a sequence of calls changes in a device context: the selected
 // pen, brush and font and the saved state come back when the scope ends,
 // also by an exception. Picture readers play foreign records through it.
-#include "platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Gdi.h"
+
+namespace kvplatform {
 
 class ScopedDcState {
 public:
@@ -23,3 +25,5 @@ private:
     HGDIOBJ objects_[3];
     int saved_;
 };
+
+}  // namespace kvplatform

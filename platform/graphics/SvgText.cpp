@@ -1,10 +1,12 @@
-#include "platform/graphics/SvgText.h"
+#include "kvprev/platform/graphics/SvgText.h"
 
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <QFont>
 #include <QPaintEngine>
 #include <QPainter>
+
+namespace kvplatform {
 
 namespace {
 // Fonts go at a whole pixel size, scaled to the run's exact one.
@@ -40,3 +42,5 @@ bool DrawLayoutAsSvgText(QPainter& painter, const TextLayout& layout, QStringVie
     }
     return true;
 }
+
+}  // namespace kvplatform

@@ -6,6 +6,7 @@
 #include <QTransform>
 
 class QPainter;
+namespace kvplatform {
 struct TextLayout;
 
 // True when the painter draws into an SVG and the line could go as text
@@ -14,3 +15,5 @@ struct TextLayout;
 // line to the caller.
 bool DrawLayoutAsSvgText(QPainter& painter, const TextLayout& layout, QStringView text, const QTransform& lineToDevice,
                          const QColor& color);
+
+}  // namespace kvplatform

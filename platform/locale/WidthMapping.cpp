@@ -1,6 +1,8 @@
-#include "platform/locale/WidthMapping.h"
+#include "kvprev/platform/locale/WidthMapping.h"
 
 #include <QHash>
+
+namespace kvplatform {
 
 namespace {
 
@@ -142,3 +144,5 @@ int LCMapStringW(LCID, DWORD flags, const WCHAR* src, int srcLen, WCHAR* dest, i
     std::copy(out.utf16(), out.utf16() + out.size(), reinterpret_cast<char16_t*>(dest));
     return int(out.size());
 }
+
+}  // namespace kvplatform

@@ -3,9 +3,11 @@
 // ASCII and its full-width forms, the space and the ideographic space, the
 // yen, pound and other Latin-1 signs, and katakana with their half-width
 // forms, voiced marks joined or split. Everything else is left alone.
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QString>
+
+namespace kvplatform {
 
 QString ToFullWidth(QStringView text);
 QString ToHalfWidth(QStringView text);
@@ -18,3 +20,5 @@ constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 constexpr DWORD LCMAP_HALFWIDTH = 0x00400000;
 constexpr DWORD LCMAP_FULLWIDTH = 0x00800000;
 int LCMapStringW(LCID locale, DWORD flags, const WCHAR* src, int srcLen, WCHAR* dest, int destLen);
+
+}  // namespace kvplatform

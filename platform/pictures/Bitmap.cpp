@@ -1,6 +1,8 @@
-#include "platform/pictures/Bitmap.h"
+#include "kvprev/platform/pictures/Bitmap.h"
 
-#include "platform/pictures/DibDecode.h"
+#include "kvprev/platform/pictures/DibDecode.h"
+
+namespace kvplatform {
 
 namespace {
 constexpr const char* kFormat = "BMP";
@@ -24,3 +26,5 @@ TDib DecodeBmp(std::span<const std::uint8_t> data)
 }
 
 void TBitmap::LoadFromBuffer(std::span<const std::uint8_t> data) { SetDib(DecodeBmp(data)); }
+
+}  // namespace kvplatform

@@ -2,7 +2,9 @@
 // A bitmap picture, loaded from BMP files: 1, 4, 8, 16, 24 and 32 bits per
 // pixel, uncompressed, run-length encoded (RLE8, RLE4) or in bit fields, with
 // the top or the bottom row first, and the OS/2 core header.
-#include "platform/pictures/Graphic.h"
+#include "kvprev/platform/pictures/Graphic.h"
+
+namespace kvplatform {
 
 class TBitmap : public TRasterGraphic {
 public:
@@ -28,3 +30,5 @@ inline bool GetDIB(const TBitmap& bitmap, void* bitmapInfo, void* bits)
 
 // Decodes a whole BMP file.
 TDib DecodeBmp(std::span<const std::uint8_t> data);
+
+}  // namespace kvplatform

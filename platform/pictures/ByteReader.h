@@ -2,12 +2,14 @@
 // Bounds-checked little-endian reading of a byte buffer, for the file-format
 // parsers. Reading past the end raises EInvalidGraphic saying the data is
 // truncated, so a parser never touches memory outside its input.
-#include "platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PictureError.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+
+namespace kvplatform {
 
 class ByteReader {
 public:
@@ -54,3 +56,5 @@ private:
     std::size_t pos_ = 0;
     const char* format_;
 };
+
+}  // namespace kvplatform

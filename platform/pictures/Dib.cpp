@@ -1,9 +1,11 @@
-#include "platform/pictures/Dib.h"
+#include "kvprev/platform/pictures/Dib.h"
 
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
 
 #include <cstring>
+
+namespace kvplatform {
 
 std::size_t DibStride(std::int64_t width, int bitCount)
 {
@@ -197,3 +199,5 @@ QImage ImageFromDIB(const BITMAPINFO* info, const void* bits, UINT usage)
         return base + std::size_t(topDown ? y : height - 1 - y) * stride;
     });
 }
+
+}  // namespace kvplatform

@@ -4,7 +4,7 @@
 // row first). Pixels in memory are always uncompressed (BI_RGB) with 1, 4, 8,
 // 24 or 32 bits; the readers expand compressed files on loading. A 32-bit
 // bitmap may carry straight (not premultiplied) alpha in its fourth byte.
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QImage>
 
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <span>
 #include <vector>
+
+namespace kvplatform {
 
 constexpr DWORD BI_RGB = 0;
 constexpr DWORD BI_RLE8 = 1;
@@ -117,3 +119,5 @@ bool GetDIB(const TDib& bitmap, std::span<const RGBQUAD> palette, void* bitmapIn
 // is ignored, as in a copy to a device. usage DIB_RGB_COLORS only. A null
 // image for anything else.
 QImage ImageFromDIB(const BITMAPINFO* info, const void* bits, UINT usage);
+
+}  // namespace kvplatform

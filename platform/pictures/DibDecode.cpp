@@ -1,11 +1,13 @@
-#include "platform/pictures/DibDecode.h"
+#include "kvprev/platform/pictures/DibDecode.h"
 
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
+
+namespace kvplatform {
 
 namespace {
 
@@ -222,3 +224,5 @@ TDib DecodeDibPixels(const DibLayout& layout, std::span<const std::uint8_t> pixe
     }
     return dib;
 }
+
+}  // namespace kvplatform

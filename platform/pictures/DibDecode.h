@@ -4,12 +4,14 @@
 // core header of OS/2, the 40-byte information header and its longer
 // successors), the bit masks, the colour table, and pixels that are
 // uncompressed, run-length encoded (RLE8, RLE4) or in bit fields.
-#include "platform/pictures/ByteReader.h"
-#include "platform/pictures/Dib.h"
+#include "kvprev/platform/pictures/ByteReader.h"
+#include "kvprev/platform/pictures/Dib.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
+
+namespace kvplatform {
 
 struct DibLayout {
     std::int64_t width = 0;
@@ -33,3 +35,5 @@ DibLayout ReadDibLayout(ByteReader& r, std::size_t paletteEnd, const char* forma
 // EInvalidGraphic for truncated data, unsupported kinds and sizes beyond the
 // limits, before allocating.
 TDib DecodeDibPixels(const DibLayout& layout, std::span<const std::uint8_t> pixels, const char* format);
+
+}  // namespace kvplatform

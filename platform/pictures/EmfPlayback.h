@@ -1,8 +1,8 @@
 #pragma once
 // Internal to the EMF reader: reading one record's fields, and the player
 // that turns records into calls on a device context.
-#include "platform/graphics/Gdi.h"
-#include "platform/pictures/ByteReader.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/pictures/ByteReader.h"
 
 #include <QImage>
 
@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+namespace kvplatform {
 
 namespace emf {
 
@@ -202,3 +204,5 @@ private:
 };
 
 }  // namespace emf
+
+}  // namespace kvplatform

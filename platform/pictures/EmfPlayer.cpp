@@ -1,9 +1,11 @@
-#include "platform/pictures/EmfPlayer.h"
+#include "kvprev/platform/pictures/EmfPlayer.h"
 
-#include "platform/graphics/ScopedDcState.h"
-#include "platform/pictures/EmfPlayback.h"
-#include "platform/pictures/EmfRecords.h"
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/graphics/ScopedDcState.h"
+#include "kvprev/platform/pictures/EmfPlayback.h"
+#include "kvprev/platform/pictures/EmfRecords.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
+
+namespace kvplatform {
 
 namespace emf {
 
@@ -456,3 +458,5 @@ void PlayEmfRecords(HDC dc, std::span<const std::uint8_t> data)
     }
     fail("data is truncated (no end-of-file record)");
 }
+
+}  // namespace kvplatform

@@ -2,10 +2,12 @@
 // Reading enhanced-metafile (.emf) files: the header, and playing the records
 // onto a device context through the GDI calls of the drawing layer, so that
 // playing onto a recording context keeps the picture as vectors.
-#include "platform/graphics/DeviceContext.h"
+#include "kvprev/platform/graphics/DeviceContext.h"
 
 #include <cstdint>
 #include <span>
+
+namespace kvplatform {
 
 struct EmfHeader {
     RECT bounds;       // device units of the reference device
@@ -26,3 +28,5 @@ EmfHeader ReadEmfHeader(std::span<const std::uint8_t> data);
 // afterwards. Raises EInvalidGraphic for malformed records; objects the
 // records created are deleted on every path.
 void PlayEmfRecords(HDC dc, std::span<const std::uint8_t> data);
+
+}  // namespace kvplatform

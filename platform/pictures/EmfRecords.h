@@ -3,6 +3,8 @@
 // carry, with the values the format's documentation gives them.
 #include <cstdint>
 
+namespace kvplatform {
+
 enum EmfRecordType : std::uint32_t {
     EMR_HEADER = 1,
     EMR_POLYBEZIER = 2,
@@ -111,3 +113,5 @@ constexpr std::uint8_t kPointCloseFigure = 0x01;
 constexpr std::uint8_t kPointLineTo = 0x02;
 constexpr std::uint8_t kPointBezierTo = 0x04;
 constexpr std::uint8_t kPointMoveTo = 0x06;
+
+}  // namespace kvplatform

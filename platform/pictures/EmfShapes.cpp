@@ -1,7 +1,9 @@
 // Lines, shapes and regions of the EMF reader.
-#include "platform/pictures/EmfPlayback.h"
-#include "platform/pictures/EmfRecords.h"
-#include "platform/pictures/RoundRect.h"
+#include "kvprev/platform/pictures/EmfPlayback.h"
+#include "kvprev/platform/pictures/EmfRecords.h"
+#include "kvprev/platform/pictures/RoundRect.h"
+
+namespace kvplatform {
 
 namespace emf {
 
@@ -168,3 +170,5 @@ void EmfPlayer::fillRegion(Record& rec, bool withCurrentBrush)
 }
 
 }  // namespace emf
+
+}  // namespace kvplatform

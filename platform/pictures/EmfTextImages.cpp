@@ -1,8 +1,10 @@
 // Text and bitmaps of the EMF reader.
-#include "platform/pictures/EmfPlayback.h"
-#include "platform/pictures/EmfRecords.h"
-#include "platform/pictures/DibDecode.h"
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/pictures/EmfPlayback.h"
+#include "kvprev/platform/pictures/EmfRecords.h"
+#include "kvprev/platform/pictures/DibDecode.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
+
+namespace kvplatform {
 
 namespace emf {
 
@@ -173,3 +175,5 @@ void EmfPlayer::bitmap(Record& rec)
 }
 
 }  // namespace emf
+
+}  // namespace kvplatform

@@ -1,7 +1,7 @@
-#include "platform/pictures/GifImage.h"
+#include "kvprev/platform/pictures/GifImage.h"
 
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
 
 #include <gif_lib.h>
 
@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+
+namespace kvplatform {
 
 namespace {
 
@@ -142,3 +144,5 @@ TDib DecodeGif(std::span<const std::uint8_t> data)
 }
 
 void TGIFImage::LoadFromBuffer(std::span<const std::uint8_t> data) { SetDib(DecodeGif(data)); }
+
+}  // namespace kvplatform

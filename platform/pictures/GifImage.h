@@ -3,7 +3,9 @@
 // interlaced or not, with its transparent colour. 32 bits with alpha when a
 // colour is transparent or the frame leaves part of the screen uncovered,
 // else 24 bits.
-#include "platform/pictures/Graphic.h"
+#include "kvprev/platform/pictures/Graphic.h"
+
+namespace kvplatform {
 
 class TGIFImage : public TRasterGraphic {
 public:
@@ -14,3 +16,5 @@ public:
 
 // Decodes the first frame of a GIF file.
 TDib DecodeGif(std::span<const std::uint8_t> data);
+
+}  // namespace kvplatform

@@ -1,8 +1,10 @@
-#include "platform/pictures/Graphic.h"
+#include "kvprev/platform/pictures/Graphic.h"
 
-#include "platform/component/FileStream.h"
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/component/FileStream.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
+
+namespace kvplatform {
 
 namespace {
 
@@ -46,3 +48,5 @@ std::vector<std::uint8_t> ReadPictureFile(const QString& fileName)
         failFile(fileName, e.Message());
     }
 }
+
+}  // namespace kvplatform

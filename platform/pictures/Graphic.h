@@ -2,7 +2,7 @@
 // The common base of every picture kind a picture holder can hold, and the
 // base of the raster kinds, which keep their pixels as a device-independent
 // bitmap so that drawing and the DIB functions treat them alike.
-#include "platform/pictures/Dib.h"
+#include "kvprev/platform/pictures/Dib.h"
 
 #include <QImage>
 #include <QString>
@@ -11,6 +11,8 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+namespace kvplatform {
 
 class TStream;
 
@@ -69,3 +71,5 @@ protected:
 private:
     TDib dib_;
 };
+
+}  // namespace kvplatform

@@ -1,9 +1,11 @@
-#include "platform/pictures/Icon.h"
+#include "kvprev/platform/pictures/Icon.h"
 
-#include "platform/pictures/DibDecode.h"
-#include "platform/pictures/PngImage.h"
+#include "kvprev/platform/pictures/DibDecode.h"
+#include "kvprev/platform/pictures/PngImage.h"
 
 #include <string>
+
+namespace kvplatform {
 
 namespace {
 
@@ -107,3 +109,5 @@ TDib DecodeIco(std::span<const std::uint8_t> data)
 }
 
 void TIcon::LoadFromBuffer(std::span<const std::uint8_t> data) { SetDib(DecodeIco(data)); }
+
+}  // namespace kvplatform

@@ -2,7 +2,9 @@
 // An icon picture from an ICO (or CUR) file: the largest of its images, either
 // a bitmap with its transparency mask or an embedded PNG. Always 32 bits with
 // alpha.
-#include "platform/pictures/Graphic.h"
+#include "kvprev/platform/pictures/Graphic.h"
+
+namespace kvplatform {
 
 class TIcon : public TRasterGraphic {
 public:
@@ -14,3 +16,5 @@ public:
 
 // Decodes the largest image of an ICO file.
 TDib DecodeIco(std::span<const std::uint8_t> data);
+
+}  // namespace kvplatform

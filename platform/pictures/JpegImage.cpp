@@ -1,7 +1,7 @@
-#include "platform/pictures/JpegImage.h"
+#include "kvprev/platform/pictures/JpegImage.h"
 
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -13,6 +13,8 @@
 // libjpeg reports errors through error_exit, which must not return; it
 // longjmps back to decodeInto. That function keeps only plain values in its
 // frame and lets no C++ exception pass through libjpeg's frames.
+
+namespace kvplatform {
 
 namespace {
 
@@ -132,3 +134,5 @@ TDib DecodeJpeg(std::span<const std::uint8_t> data)
 }
 
 void TJPEGImage::LoadFromBuffer(std::span<const std::uint8_t> data) { SetDib(DecodeJpeg(data)); }
+
+}  // namespace kvplatform

@@ -2,7 +2,9 @@
 // A JPEG picture, decoded with libjpeg(-turbo) when it is loaded: colour
 // files become 24-bit bitmaps, greyscale ones 8-bit bitmaps with a grey ramp,
 // CMYK ones (as Adobe writes them) 24-bit.
-#include "platform/pictures/Graphic.h"
+#include "kvprev/platform/pictures/Graphic.h"
+
+namespace kvplatform {
 
 class TJPEGImage : public TRasterGraphic {
 public:
@@ -17,3 +19,5 @@ public:
 
 // Decodes a whole JPEG file.
 TDib DecodeJpeg(std::span<const std::uint8_t> data);
+
+}  // namespace kvplatform

@@ -1,14 +1,16 @@
-#include "platform/pictures/MetafileGraphic.h"
+#include "kvprev/platform/pictures/MetafileGraphic.h"
 
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/Gdi.h"
-#include "platform/pictures/EmfPlayer.h"
-#include "platform/pictures/EmfRecords.h"
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/WmfPlayer.h"
+#include "kvprev/platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/pictures/EmfPlayer.h"
+#include "kvprev/platform/pictures/EmfRecords.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/WmfPlayer.h"
 
 #include <climits>
 #include <cmath>
+
+namespace kvplatform {
 
 namespace {
 
@@ -118,3 +120,5 @@ std::unique_ptr<TGraphic> TMetafileGraphic::Clone() const
     copy->metafile_.Assign(metafile_);
     return copy;
 }
+
+}  // namespace kvplatform

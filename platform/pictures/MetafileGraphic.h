@@ -2,13 +2,15 @@
 // Metafiles as a picture kind, enhanced (.emf) and old-style Windows (.wmf):
 // the file's records played into a vector picture (TMetafile), so that
 // drawing it later replays vectors.
-#include "platform/graphics/Metafile.h"
-#include "platform/pictures/Graphic.h"
+#include "kvprev/platform/graphics/Metafile.h"
+#include "kvprev/platform/pictures/Graphic.h"
 
 // Replaces picture's content with the EMF file's. The file's frame becomes the
 // picture's size, measured on the screen as the reference device (so Width
 // and Height are the frame in screen pixels). Raises EInvalidGraphic for a
 // malformed file; picture then keeps its content.
+namespace kvplatform {
+
 void LoadEnhMetaFile(TMetafile& picture, std::span<const std::uint8_t> data);
 
 // The same for a Windows metafile; its placeable header gives the size.
@@ -34,3 +36,5 @@ public:
 private:
     TMetafile metafile_;
 };
+
+}  // namespace kvplatform

@@ -1,16 +1,18 @@
-#include "platform/pictures/Picture.h"
+#include "kvprev/platform/pictures/Picture.h"
 
-#include "platform/pictures/Bitmap.h"
-#include "platform/pictures/GifImage.h"
-#include "platform/pictures/Icon.h"
-#include "platform/pictures/JpegImage.h"
-#include "platform/pictures/MetafileGraphic.h"
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PngImage.h"
+#include "kvprev/platform/pictures/Bitmap.h"
+#include "kvprev/platform/pictures/GifImage.h"
+#include "kvprev/platform/pictures/Icon.h"
+#include "kvprev/platform/pictures/JpegImage.h"
+#include "kvprev/platform/pictures/MetafileGraphic.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PngImage.h"
 
 #include <QFileInfo>
 
 #include <map>
+
+namespace kvplatform {
 
 namespace {
 
@@ -74,3 +76,5 @@ QString TPicture::FileFormatDescription(const QString& extension)
     const auto found = formats().find(extension.toLower());
     return found == formats().end() ? QString() : found->second.description;
 }
+
+}  // namespace kvplatform

@@ -3,13 +3,15 @@
 // choosing the kind by the file's extension (compared case-insensitively).
 // Registered from the start: .bmp, .ico, .jpg, .jpeg, .png, .gif, .emf, .wmf;
 // RegisterFileFormat adds more.
-#include "platform/pictures/Graphic.h"
+#include "kvprev/platform/pictures/Graphic.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+
+namespace kvplatform {
 
 class TPicture {
 public:
@@ -45,3 +47,5 @@ public:
 private:
     std::unique_ptr<TGraphic> graphic_;
 };
+
+}  // namespace kvplatform

@@ -3,9 +3,11 @@
 // corrupt data, an unknown kind, a picture too large to hold. Loading from a
 // file puts the file's name in the message; a file that cannot be opened
 // raises the streams' EFOpenError instead.
-#include "platform/component/Exceptions.h"
+#include "kvprev/platform/component/Exceptions.h"
 
 #include <string>
+
+namespace kvplatform {
 
 class EInvalidGraphic : public Exception {
 public:
@@ -13,3 +15,5 @@ public:
     explicit EInvalidGraphic(const std::string& message) : Exception(QString::fromStdString(message)) {}
     explicit EInvalidGraphic(const char* message) : Exception(QString::fromUtf8(message)) {}
 };
+
+}  // namespace kvplatform

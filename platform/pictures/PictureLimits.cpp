@@ -1,9 +1,11 @@
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
 
-#include "platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PictureError.h"
 
 #include <atomic>
 #include <string>
+
+namespace kvplatform {
 
 namespace {
 std::atomic<std::size_t> memoryLimit{kDefaultPictureMemoryLimit};
@@ -25,3 +27,5 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, int bitsPerPixel,
     if (std::uint64_t(stride) * std::uint64_t(height) > PictureMemoryLimit())
         throw EInvalidGraphic(std::string(what) + " picture is too large (" + size + ")");
 }
+
+}  // namespace kvplatform

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 // Neither side may exceed this many pixels.
+namespace kvplatform {
+
 constexpr std::int64_t kMaxPictureSide = 32768;
 // The decoded pixel buffer may not exceed this many bytes unless lowered.
 constexpr std::size_t kDefaultPictureMemoryLimit = std::size_t(256) << 20;
@@ -20,3 +22,5 @@ void SetPictureMemoryLimit(std::size_t bytes);
 // Raises EInvalidGraphic when a width x height picture of bitsPerPixel would
 // exceed the limits (or a side is not positive). what names the format.
 void CheckPictureSize(std::int64_t width, std::int64_t height, int bitsPerPixel, const char* what);
+
+}  // namespace kvplatform

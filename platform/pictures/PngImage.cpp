@@ -1,7 +1,7 @@
-#include "platform/pictures/PngImage.h"
+#include "kvprev/platform/pictures/PngImage.h"
 
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
 
 #include <png.h>
 
@@ -11,6 +11,8 @@
 // libpng reports errors by longjmp. The function that calls setjmp keeps only
 // plain values in its frame, and nothing throws through libpng's frames:
 // callbacks report with png_error, C++ exceptions start only in our own code.
+
+namespace kvplatform {
 
 namespace {
 
@@ -112,3 +114,5 @@ TDib DecodePng(std::span<const std::uint8_t> data)
 }
 
 void TPngImage::LoadFromBuffer(std::span<const std::uint8_t> data) { SetDib(DecodePng(data)); }
+
+}  // namespace kvplatform

@@ -3,7 +3,9 @@
 // grey, grey with alpha, RGB, RGBA; 1 to 16 bits), transparency chunks and
 // interlacing. Pixels become 24-bit, or 32-bit with alpha when the file has
 // an alpha channel or a transparent colour.
-#include "platform/pictures/Graphic.h"
+#include "kvprev/platform/pictures/Graphic.h"
+
+namespace kvplatform {
 
 class TPngImage : public TRasterGraphic {
 public:
@@ -16,3 +18,5 @@ public:
 bool IsPngData(std::span<const std::uint8_t> data);
 // Decodes a whole PNG file.
 TDib DecodePng(std::span<const std::uint8_t> data);
+
+}  // namespace kvplatform

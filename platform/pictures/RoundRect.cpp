@@ -1,9 +1,11 @@
-#include "platform/pictures/RoundRect.h"
+#include "kvprev/platform/pictures/RoundRect.h"
 
-#include "platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Gdi.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace kvplatform {
 
 namespace {
 LONG toLong(double v) { return LONG(std::clamp(std::round(v), -2147483648.0, 2147483647.0)); }
@@ -32,3 +34,5 @@ void AddRoundRectFigure(HDC dc, const RECT& r, SIZE corner)
     PolyBezierTo(dc, c4, 3);
     CloseFigure(dc);
 }
+
+}  // namespace kvplatform

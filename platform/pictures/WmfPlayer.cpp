@@ -1,16 +1,18 @@
-#include "platform/pictures/WmfPlayer.h"
+#include "kvprev/platform/pictures/WmfPlayer.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/ScopedDcState.h"
-#include "platform/pictures/ByteReader.h"
-#include "platform/pictures/DibDecode.h"
-#include "platform/pictures/PictureLimits.h"
-#include "platform/pictures/RoundRect.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/ScopedDcState.h"
+#include "kvprev/platform/pictures/ByteReader.h"
+#include "kvprev/platform/pictures/DibDecode.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
+#include "kvprev/platform/pictures/RoundRect.h"
 
 #include <QStringDecoder>
 
 #include <string>
 #include <vector>
+
+namespace kvplatform {
 
 namespace {
 
@@ -601,3 +603,5 @@ void PlayWmfRecords(HDC dc, std::span<const std::uint8_t> data)
     }
     // Some writers end without the end-of-file record; the picture is whole.
 }
+
+}  // namespace kvplatform

@@ -2,10 +2,12 @@
 // Reading old-style Windows metafiles (.wmf): the placeable header that gives
 // the picture's size, the metafile header, and playing the records onto a
 // device context through the GDI calls of the drawing layer.
-#include "platform/graphics/DeviceContext.h"
+#include "kvprev/platform/graphics/DeviceContext.h"
 
 #include <cstdint>
 #include <span>
+
+namespace kvplatform {
 
 struct WmfHeader {
     RECT bounds;              // logical units of the records
@@ -27,3 +29,5 @@ WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data);
 // selected objects are as before afterwards; objects the records created
 // are deleted on every path. Raises EInvalidGraphic for malformed records.
 void PlayWmfRecords(HDC dc, std::span<const std::uint8_t> data);
+
+}  // namespace kvplatform

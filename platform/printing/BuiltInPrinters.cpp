@@ -1,9 +1,11 @@
 // The PDF printer every user has, with or without a print server. Its name
 // avoids "Acrobat" (that name would make the preview print without showing)
 // and is enumerated last, after the CUPS queues.
-#include "platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/PrintersFile.h"
 
 #include <QStandardPaths>
+
+namespace kvplatform {
 
 namespace {
 
@@ -43,3 +45,5 @@ SpoolerConfiguration BuiltInPdfConfiguration()
 }
 
 QString BuiltInPdfPrinterName() { return QStringLiteral("kvPrev PDF Printer"); }
+
+}  // namespace kvplatform

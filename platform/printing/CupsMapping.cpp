@@ -1,10 +1,12 @@
-#include "platform/printing/CupsMapping.h"
+#include "kvprev/platform/printing/CupsMapping.h"
 
-#include "platform/printing/PaperTable.h"
-#include "platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/PaperTable.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
 
 #include <algorithm>
 #include <optional>
+
+namespace kvplatform {
 
 namespace {
 
@@ -237,3 +239,5 @@ CupsOptionList CupsJobOptions(const PrinterDescription& printer, const DEVMODEW&
     }
     return options;
 }
+
+}  // namespace kvplatform

@@ -4,12 +4,14 @@
 // modes, resolutions, copies and collation become device-mode fields; and a
 // device mode becomes the job options that ask CUPS for the same. Plain data
 // in and out, so the mapping is tested without a print server.
-#include "platform/printing/DevMode.h"
-#include "platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/DevMode.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
 
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace kvplatform {
 
 struct CupsMedium {
     std::string name;  // PWG media name, e.g. "iso_a4_210x297mm"
@@ -55,3 +57,5 @@ SHORT CupsBinCode(const std::string& keyword, const std::vector<SHORT>& taken);
 
 // The resolution assumed when a queue names none (PDF queues usually don't).
 constexpr Resolution CupsFallbackResolution{600, 600};
+
+}  // namespace kvplatform

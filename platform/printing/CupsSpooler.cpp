@@ -1,4 +1,4 @@
-#include "platform/printing/CupsSpooler.h"
+#include "kvprev/platform/printing/CupsSpooler.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+
+namespace kvplatform {
 
 namespace {
 
@@ -510,3 +512,5 @@ SpoolResult CupsSpooler::submit(SpoolJob job)
     runBesideTheUserInterface([&] { result = sendJob(server, limits, *printer, job); });
     return result;
 }
+
+}  // namespace kvplatform

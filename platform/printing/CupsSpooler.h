@@ -6,12 +6,14 @@
 // call has a time limit (libcups has none of its own): short for listing and
 // describing, longer for sending a job, which runs beside the user interface
 // so that it keeps painting. An expired limit names the server.
-#include "platform/printing/CupsMapping.h"
-#include "platform/printing/SpoolerBackend.h"
+#include "kvprev/platform/printing/CupsMapping.h"
+#include "kvprev/platform/printing/SpoolerBackend.h"
 
 #include <cups/ipp.h>
 
 #include <map>
+
+namespace kvplatform {
 
 struct CupsTimeLimits {
     // Each wait for the server; libcups adds about a second per request of
@@ -48,3 +50,5 @@ private:
     std::map<QString, PrinterDescription> described_;
     QString lastError_;
 };
+
+}  // namespace kvplatform

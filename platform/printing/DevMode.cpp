@@ -1,7 +1,9 @@
-#include "platform/printing/DevMode.h"
+#include "kvprev/platform/printing/DevMode.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace kvplatform {
 
 std::u16string FixedWideText(const WCHAR* field, std::size_t width)
 {
@@ -54,3 +56,5 @@ const char* DevModeCheckText(DevModeCheck check)
     }
     return "invalid device mode";
 }
+
+}  // namespace kvplatform

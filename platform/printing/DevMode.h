@@ -2,7 +2,7 @@
 // The device-mode record: 220 public bytes, then the driver's private bytes.
 // Stored printer settings carry these bytes verbatim, so the layout below is a
 // file format: little-endian, fixed offsets, no padding.
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QString>
 
@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+namespace kvplatform {
 
 using SHORT = std::int16_t;
 
@@ -181,3 +183,5 @@ enum class DevModeCheck {
 // may be longer than dmSize + dmDriverExtra (its allocation size).
 DevModeCheck ValidateDevModeBlock(std::span<const std::byte> block);
 const char* DevModeCheckText(DevModeCheck check);
+
+}  // namespace kvplatform

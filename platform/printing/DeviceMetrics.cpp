@@ -1,8 +1,10 @@
-#include "platform/printing/DeviceMetrics.h"
+#include "kvprev/platform/printing/DeviceMetrics.h"
 
-#include "platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
 
 #include <algorithm>
+
+namespace kvplatform {
 
 int DeviceMetrics::capability(int index) const
 {
@@ -77,3 +79,5 @@ DeviceMetrics ComputeDeviceMetrics(const PrinterDescription& printer, const DEVM
     out.vertSizeMm = int(std::int64_t(out.vertRes) * 254 / dpiY / 10);
     return out;
 }
+
+}  // namespace kvplatform

@@ -4,10 +4,12 @@
 // printer dots after orientation, and the resolution. Landscape turns the
 // portrait page a quarter turn counter-clockwise (so the portrait's left strip
 // becomes the bottom one) and exchanges the two resolutions with the axes.
-#include "platform/printing/DevMode.h"
-#include "platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/DevMode.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
 
 #include <cstdint>
+
+namespace kvplatform {
 
 struct DeviceMetrics {
     int horzRes = 0;          // HORZRES: printable width, dots
@@ -37,3 +39,5 @@ DeviceMetrics ComputeDeviceMetrics(const PrinterDescription& printer, const DEVM
 // the sheet), strips round to the nearest dot.
 constexpr int DotsTruncated(int tenthMm, int dpi) { return int(std::int64_t(tenthMm) * dpi / 254); }
 constexpr int DotsRounded(int tenthMm, int dpi) { return int((std::int64_t(tenthMm) * dpi + 127) / 254); }
+
+}  // namespace kvplatform

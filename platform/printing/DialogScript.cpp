@@ -1,8 +1,10 @@
-#include "platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/DialogScript.h"
 
 #include <QCoreApplication>
 
 #include <deque>
+
+namespace kvplatform {
 
 namespace {
 
@@ -36,3 +38,5 @@ bool RunDialog(QDialog& dialog)
     dialog.hide();
     return dialog.result() == QDialog::Accepted;
 }
+
+}  // namespace kvplatform

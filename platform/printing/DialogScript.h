@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace kvplatform {
+
 using DialogAnswer = std::function<bool(QDialog& dialog)>;
 
 void QueueDialogAnswer(DialogAnswer answer);
@@ -16,3 +18,5 @@ std::size_t PendingDialogAnswers();
 
 // True when the dialog was confirmed.
 bool RunDialog(QDialog& dialog);
+
+}  // namespace kvplatform

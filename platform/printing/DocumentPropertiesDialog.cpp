@@ -1,6 +1,6 @@
-#include "platform/printing/DocumentPropertiesDialog.h"
+#include "kvprev/platform/printing/DocumentPropertiesDialog.h"
 
-#include "platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/DialogScript.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +10,8 @@
 #include <QFormLayout>
 #include <QPushButton>
 #include <QSpinBox>
+
+namespace kvplatform {
 
 namespace {
 
@@ -139,3 +141,5 @@ bool EditDevModeInDialog(const PrinterDescription& printer, DevModeBytes& devMod
     devMode = dialog.devMode();
     return true;
 }
+
+}  // namespace kvplatform

@@ -5,14 +5,15 @@
 // "bin" (combo boxes whose item data is the code), "orientation", "color",
 // "duplex" (combo boxes whose item data is the DMORIENT_/DMCOLOR_/DMDUP_
 // value), "copies" (spin box), "collate" (check box).
-#include "platform/printing/PrinterDescription.h"
-#include "platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
+namespace kvplatform {
 
 class DocumentPropertiesDialog : public QDialog {
     Q_OBJECT
@@ -37,3 +38,5 @@ private:
 // Runs the dialog (or its scripted answer) over `devMode`; true and the edited
 // device mode in `devMode` when confirmed.
 bool EditDevModeInDialog(const PrinterDescription& printer, DevModeBytes& devMode);
+
+}  // namespace kvplatform

@@ -1,9 +1,9 @@
-#include "platform/printing/FormDatabase.h"
+#include "kvprev/platform/printing/FormDatabase.h"
 
-#include "platform/component/AtomicFile.h"
-#include "platform/printing/LastError.h"
-#include "platform/printing/PrinterDescription.h"
-#include "platform/printing/SpoolerTypes.h"
+#include "kvprev/platform/component/AtomicFile.h"
+#include "kvprev/platform/printing/LastError.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/SpoolerTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 namespace {
 
@@ -196,3 +198,5 @@ QString DefaultFormDatabasePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kvprev/forms.json");
 }
+
+}  // namespace kvplatform

@@ -3,12 +3,14 @@
 // sizes and kept between runs in a JSON file in the user's data folder. Every
 // call reads the file afresh and a change rewrites it whole (atomically), so
 // two programs see each other's forms.
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+namespace kvplatform {
 
 struct FormRecord {
     int id = 0;          // stable; the form's paper code is FormPaperCodeBase + id
@@ -46,3 +48,5 @@ private:
 QString DefaultFormDatabasePath();
 // ERROR_SUCCESS when the record's name and sizes can be stored.
 DWORD CheckFormRecord(const FormRecord& form);
+
+}  // namespace kvplatform

@@ -1,10 +1,12 @@
-#include "platform/printing/GlobalMemory.h"
+#include "kvprev/platform/printing/GlobalMemory.h"
 
-#include "platform/printing/LastError.h"
+#include "kvprev/platform/printing/LastError.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
+
+namespace kvplatform {
 
 namespace {
 
@@ -144,3 +146,5 @@ std::size_t GlobalLockedBytesFrom(const void* p)
 {
     return p == nullptr ? 0 : table().lockedBytesFrom(p);
 }
+
+}  // namespace kvplatform

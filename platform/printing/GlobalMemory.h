@@ -5,11 +5,13 @@
 // refused with an error code (GetLastError), never dereferenced. Blocks do not
 // move while locked; the lock count pairs GlobalLock with GlobalUnlock, and a
 // locked block cannot be freed (the pointers handed out stay valid).
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+namespace kvplatform {
 
 using HGLOBAL = std::uint32_t;
 
@@ -95,3 +97,5 @@ private:
     HGLOBAL handle_;
     void* data_;
 };
+
+}  // namespace kvplatform

@@ -1,15 +1,17 @@
-#include "platform/printing/JobPdf.h"
+#include "kvprev/platform/printing/JobPdf.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Metafile.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/PaintDC.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Metafile.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/PaintDC.h"
 
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+
+namespace kvplatform {
 
 DeviceCaps PrinterDeviceCaps(const DeviceMetrics& m)
 {
@@ -71,3 +73,5 @@ QByteArray RenderPagesToPdf(const std::vector<std::shared_ptr<const TMetafile>>&
     }
     return buffer.data();
 }
+
+}  // namespace kvplatform

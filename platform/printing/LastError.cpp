@@ -1,4 +1,6 @@
-#include "platform/printing/LastError.h"
+#include "kvprev/platform/printing/LastError.h"
+
+namespace kvplatform {
 
 namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
@@ -6,3 +8,5 @@ thread_local DWORD lastError = ERROR_SUCCESS;
 
 DWORD GetLastError() { return lastError; }
 void SetLastError(DWORD code) { lastError = code; }
+
+}  // namespace kvplatform

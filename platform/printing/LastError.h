@@ -1,7 +1,9 @@
 #pragma once
 // The calling thread's last error code, set by the spooler and memory-block
 // calls when they fail (Boolean results tell that, this tells why).
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
+
+namespace kvplatform {
 
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
@@ -24,3 +26,5 @@ constexpr DWORD ERROR_PRINT_CANCELLED = 63;
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+}  // namespace kvplatform

@@ -1,7 +1,9 @@
-#include "platform/printing/PaperTable.h"
+#include "kvprev/platform/printing/PaperTable.h"
 
 #include <cstdlib>
 #include <iterator>
+
+namespace kvplatform {
 
 namespace {
 
@@ -85,3 +87,5 @@ const PaperSpec* PaperBySize(int widthUm, int heightUm, int toleranceUm)
     }
     return best;
 }
+
+}  // namespace kvplatform

@@ -2,10 +2,12 @@
 // The one table of standard paper sizes: the Windows paper code a device mode
 // carries, the PWG name CUPS uses and the exact size. ISO B and JIS B sizes are
 // different papers and stay apart (JIS B5 is 182 × 257 mm, ISO B5 176 × 250).
-#include "platform/printing/DevMode.h"
+#include "kvprev/platform/printing/DevMode.h"
 
 #include <span>
 #include <string_view>
+
+namespace kvplatform {
 
 struct PaperSpec {
     SHORT windowsCode;     // DMPAPER_ value, 0 when Windows has none
@@ -25,3 +27,5 @@ const PaperSpec* PaperBySize(int widthUm, int heightUm, int toleranceUm = 1000);
 
 // Micrometres to tenths of a millimetre, rounded half up.
 constexpr int TenthMmFromUm(int um) { return (um + 50) / 100; }
+
+}  // namespace kvplatform

@@ -1,8 +1,8 @@
-#include "platform/printing/PrintDialogs.h"
+#include "kvprev/platform/printing/PrintDialogs.h"
 
-#include "platform/component/Published.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/printing/PrinterChoice.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/PrinterChoice.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+namespace kvplatform {
 
 const TClassInfo& TCommonDialog::StaticClassInfo()
 {
@@ -268,3 +270,5 @@ bool TPrinterSetupDialog::Execute()
     DoClose();
     return confirmed;
 }
+
+}  // namespace kvplatform

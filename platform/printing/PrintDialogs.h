@@ -12,9 +12,11 @@
 //               "toPage", "copies" (spin boxes), "collate", "printToFile" (check boxes)
 //   setup:      "paper", "bin" (combo boxes; item data = the code),
 //               "portrait", "landscape" (radio buttons)
-#include "platform/component/Component.h"
-#include "platform/component/Events.h"
-#include "platform/component/Sets.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/component/Events.h"
+#include "kvprev/platform/component/Sets.h"
+
+namespace kvplatform {
 
 class TCommonDialog : public TComponent {
     KV_CLASS(TCommonDialog)
@@ -62,3 +64,5 @@ public:
     explicit TPrinterSetupDialog(TComponent* AOwner);
     bool Execute() override;
 };
+
+}  // namespace kvplatform

@@ -1,17 +1,19 @@
-#include "platform/printing/Printer.h"
+#include "kvprev/platform/printing/Printer.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Metafile.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/printing/JobPdf.h"
-#include "platform/component/AtomicFile.h"
-#include "platform/printing/PrinterDriver.h"
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Metafile.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/printing/JobPdf.h"
+#include "kvprev/platform/component/AtomicFile.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/Spooler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
+
+namespace kvplatform {
 
 namespace {
 
@@ -327,3 +329,5 @@ TPrinter& Printer()
     }
     return *printer;
 }
+
+}  // namespace kvplatform

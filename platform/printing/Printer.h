@@ -10,12 +10,12 @@
 // mode's options). Each page starts with a fresh drawing state, so callers map
 // every page. A job that fails raises EPrinter after everything of it is
 // released.
-#include "platform/component/Exceptions.h"
-#include "platform/graphics/Canvas.h"
-#include "platform/printing/DeviceMetrics.h"
-#include "platform/printing/GlobalMemory.h"
-#include "platform/printing/PrinterDescription.h"
-#include "platform/printing/SpoolerBackend.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/graphics/Canvas.h"
+#include "kvprev/platform/printing/DeviceMetrics.h"
+#include "kvprev/platform/printing/GlobalMemory.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/SpoolerBackend.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +25,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+namespace kvplatform {
 
 enum TPrinterOrientation : std::uint8_t { poPortrait = 0, poLandscape = 1 };
 
@@ -126,3 +128,5 @@ private:
 // The printer object, shared by the whole process. Built again when the
 // spooler backend changes (SetSpoolerConfiguration), unless a job is running.
 TPrinter& Printer();
+
+}  // namespace kvplatform

@@ -1,11 +1,13 @@
-#include "platform/printing/PrinterChoice.h"
+#include "kvprev/platform/printing/PrinterChoice.h"
 
-#include "platform/printing/Printer.h"
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/Spooler.h"
 
 #include <QComboBox>
 
 #include <cstring>
+
+namespace kvplatform {
 
 namespace {
 
@@ -95,3 +97,5 @@ QComboBox* PrinterChoice::makeCombo(QWidget* parent) const
     combo->setCurrentIndex(combo->findData(index_));
     return combo;
 }
+
+}  // namespace kvplatform

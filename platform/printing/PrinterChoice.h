@@ -3,8 +3,8 @@
 // user confirms: it starts as the printer object's, follows the printer chosen
 // in the dialog (whose driver defaults it then takes) and is handed to the
 // printer object only on confirmation.
-#include "platform/printing/PrinterDescription.h"
-#include "platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
 
 #include <QString>
 
@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QWidget;
+namespace kvplatform {
 
 class PrinterChoice {
 public:
@@ -42,3 +43,5 @@ private:
     PrinterDescription printer_;
     DevModeBytes devMode_;
 };
+
+}  // namespace kvplatform

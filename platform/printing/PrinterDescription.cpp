@@ -1,4 +1,6 @@
-#include "platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
+
+namespace kvplatform {
 
 const PaperEntry* PrinterDescription::paper(int code) const
 {
@@ -31,3 +33,5 @@ const BinEntry* PrinterDescription::binByKeyword(const std::string& keyword) con
             return &b;
     return nullptr;
 }
+
+}  // namespace kvplatform

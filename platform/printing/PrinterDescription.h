@@ -3,7 +3,7 @@
 // margins, the bins, the resolutions, which device-mode fields the driver
 // honours and its defaults. Both backends describe their printers this way, so
 // the driver logic (validation, capabilities, metrics) exists once.
-#include "platform/printing/DevMode.h"
+#include "kvprev/platform/printing/DevMode.h"
 
 #include <QString>
 
@@ -14,6 +14,8 @@
 // Paper codes above DMPAPER_USER: the driver's own papers (a CUPS medium the
 // paper table does not know) take DriverPaperCodeBase + n; forms from the form
 // database take FormPaperCodeBase + their id.
+namespace kvplatform {
+
 constexpr SHORT DriverPaperCodeBase = 257;
 constexpr SHORT FormPaperCodeBase = 512;
 
@@ -91,3 +93,5 @@ struct PrinterDescription {
 constexpr int MaxPaperEdge = 32767;
 // Largest private area a driver may declare; guards allocations made from files.
 constexpr int MaxDriverPrivateSize = 16384;
+
+}  // namespace kvplatform

@@ -1,8 +1,10 @@
-#include "platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+namespace kvplatform {
 
 namespace {
 
@@ -198,3 +200,5 @@ Resolution SelectedResolutionOf(const PrinterDescription& printer, const DEVMODE
     }
     return resolveResolution(printer, dm, dm.dmFields & printer.fields, fallback);
 }
+
+}  // namespace kvplatform

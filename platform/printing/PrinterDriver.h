@@ -4,12 +4,14 @@
 // block from another driver, a damaged file, values out of range), the result
 // is a valid device mode for this printer: fields it does not support keep the
 // driver's values, values it cannot do are replaced by its defaults or clamped.
-#include "platform/printing/DevMode.h"
-#include "platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/DevMode.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
 
 #include <cstddef>
 #include <span>
 #include <vector>
+
+namespace kvplatform {
 
 using DevModeBytes = std::vector<std::byte>;
 
@@ -39,3 +41,5 @@ struct SelectedPaper {
 };
 SelectedPaper SelectedPaperOf(const PrinterDescription& printer, const DEVMODEW& dm);
 Resolution SelectedResolutionOf(const PrinterDescription& printer, const DEVMODEW& dm);
+
+}  // namespace kvplatform

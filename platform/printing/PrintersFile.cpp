@@ -1,6 +1,6 @@
-#include "platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/PrintersFile.h"
 
-#include "platform/printing/PaperTable.h"
+#include "kvprev/platform/printing/PaperTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+
+namespace kvplatform {
 
 namespace {
 
@@ -379,3 +381,5 @@ PrintersFileResult ReadPrintersFile(const QString& path)
         result.error = path + ": " + result.error;
     return result;
 }
+
+}  // namespace kvplatform

@@ -22,13 +22,15 @@
 //
 // Every value is checked; unknown keys are errors, so a misspelt fixture fails
 // loudly instead of silently describing another printer.
-#include "platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+namespace kvplatform {
 
 struct SpoolerConfiguration {
     std::vector<PrinterDescription> printers;
@@ -50,3 +52,5 @@ SpoolerConfiguration BuiltInPdfConfiguration();
 QString BuiltInPdfPrinterName();
 
 constexpr qint64 MaxPrintersFileSize = qint64(4) << 20;
+
+}  // namespace kvplatform

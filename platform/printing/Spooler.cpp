@@ -1,17 +1,19 @@
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/printing/Spooler.h"
 
-#include "platform/printing/DocumentPropertiesDialog.h"
-#include "platform/printing/GlobalMemory.h"
-#include "platform/printing/LastError.h"
-#include "platform/printing/PaperTable.h"
-#include "platform/printing/SystemSpooler.h"
-#include "platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/printing/DocumentPropertiesDialog.h"
+#include "kvprev/platform/printing/GlobalMemory.h"
+#include "kvprev/platform/printing/LastError.h"
+#include "kvprev/platform/printing/PaperTable.h"
+#include "kvprev/platform/printing/SystemSpooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
 
 #include <QApplication>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+
+namespace kvplatform {
 
 namespace {
 
@@ -518,3 +520,5 @@ BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName)
         return formResult(ERROR_INVALID_PARAMETER);
     return formResult(CurrentFormDatabase().remove(WideToQString(pFormName, MaxFormNameLength + 1)));
 }
+
+}  // namespace kvplatform

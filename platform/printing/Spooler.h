@@ -6,16 +6,18 @@
 //
 // Calls that fail return FALSE (0) or a negative count and set the thread's
 // last error (LastError.h).
-#include "platform/printing/FormDatabase.h"
-#include "platform/printing/PrintersFile.h"
-#include "platform/printing/SpoolerBackend.h"
-#include "platform/printing/SpoolerTypes.h"
+#include "kvprev/platform/printing/FormDatabase.h"
+#include "kvprev/platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/SpoolerBackend.h"
+#include "kvprev/platform/printing/SpoolerTypes.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <span>
+
+namespace kvplatform {
 
 class VirtualSpooler;
 
@@ -111,3 +113,5 @@ private:
 
 // UTF-16 text of a zero-terminated wide string (at most maxLength units read).
 QString WideToQString(LPCWSTR text, std::size_t maxLength = 4096);
+
+}  // namespace kvplatform

@@ -2,8 +2,8 @@
 // Where printers come from and where jobs go. The spooler calls (Spooler.h)
 // sit on one backend: virtual printers from a file (tests, the built-in PDF
 // printer) or the system's (CUPS queues plus the built-in PDF printer).
-#include "platform/printing/PrinterDescription.h"
-#include "platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/PrinterDescription.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace kvplatform {
 
 class TMetafile;
 
@@ -50,3 +52,5 @@ public:
     virtual bool formsWritable() const { return true; }
     virtual SpoolResult submit(SpoolJob job) = 0;
 };
+
+}  // namespace kvplatform

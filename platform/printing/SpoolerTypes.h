@@ -1,7 +1,9 @@
 #pragma once
 // Records, flags and handle types of the spooler calls (Spooler.h).
-#include "platform/base/GdiTypes.h"
-#include "platform/printing/DevMode.h"
+#include "kvprev/platform/base/GdiTypes.h"
+#include "kvprev/platform/printing/DevMode.h"
+
+namespace kvplatform {
 
 using HANDLE = void*;  // an open printer; an opaque number, never dereferenced
 using HWND = void*;    // owner window of a driver dialog (may be null)
@@ -81,3 +83,5 @@ struct FORM_INFO_1W {
     SIZE Size;
     RECT ImageableArea;
 };
+
+}  // namespace kvplatform

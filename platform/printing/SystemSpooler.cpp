@@ -1,4 +1,6 @@
-#include "platform/printing/SystemSpooler.h"
+#include "kvprev/platform/printing/SystemSpooler.h"
+
+namespace kvplatform {
 
 SystemSpooler::SystemSpooler() : builtIn_(BuiltInPdfConfiguration())
 {
@@ -32,3 +34,5 @@ SpoolResult SystemSpooler::submit(SpoolJob job)
         return builtIn_.submit(std::move(job));
     return cups_.submit(std::move(job));
 }
+
+}  // namespace kvplatform

@@ -1,8 +1,10 @@
 #pragma once
 // What users get: the CUPS queues, then the built-in PDF printer. The default
 // printer is the CUPS default, or the PDF printer when CUPS names none.
-#include "platform/printing/CupsSpooler.h"
-#include "platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/printing/CupsSpooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
+
+namespace kvplatform {
 
 class SystemSpooler : public SpoolerBackend {
 public:
@@ -20,3 +22,5 @@ private:
     CupsSpooler cups_;
     VirtualSpooler builtIn_;
 };
+
+}  // namespace kvplatform

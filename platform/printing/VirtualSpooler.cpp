@@ -1,8 +1,10 @@
-#include "platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
 
-#include "platform/component/AtomicFile.h"
+#include "kvprev/platform/component/AtomicFile.h"
 
 #include <QDir>
+
+namespace kvplatform {
 
 namespace {
 
@@ -78,3 +80,5 @@ SpoolResult VirtualSpooler::submit(SpoolJob job)
         jobs_.push_back(std::move(job));
     return result;
 }
+
+}  // namespace kvplatform

@@ -2,8 +2,10 @@
 // Printers that exist only in a configuration (PrintersFile.h). A job writes
 // its PDF into the printer's output folder (when it has one) and is kept, with
 // its pages, for inspection.
-#include "platform/printing/PrintersFile.h"
-#include "platform/printing/SpoolerBackend.h"
+#include "kvprev/platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/SpoolerBackend.h"
+
+namespace kvplatform {
 
 class VirtualSpooler : public SpoolerBackend {
 public:
@@ -30,3 +32,5 @@ private:
     std::vector<SpoolJob> jobs_;
     int submitted_ = 0;
 };
+
+}  // namespace kvplatform

@@ -1,8 +1,10 @@
-#include "platform/text/FaceSubstitution.h"
+#include "kvprev/platform/text/FaceSubstitution.h"
 
-#include "platform/text/FontConfigMatch.h"
+#include "kvprev/platform/text/FontConfigMatch.h"
 
 #include <iterator>
+
+namespace kvplatform {
 
 namespace {
 
@@ -39,3 +41,5 @@ QString SubstituteFaceName(const QString& requested)
         return installed->family;
     return DefaultFaceFamily();
 }
+
+}  // namespace kvplatform

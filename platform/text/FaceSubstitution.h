@@ -5,7 +5,11 @@
 #include <QString>
 
 // The installed family to draw a requested face with (no "@" prefix expected).
+namespace kvplatform {
+
 QString SubstituteFaceName(const QString& requested);
 
 // The family used when a name is empty or unknown.
 QString DefaultFaceFamily();
+
+}  // namespace kvplatform

@@ -1,11 +1,13 @@
-#include "platform/text/FontAvailability.h"
+#include "kvprev/platform/text/FontAvailability.h"
 
-#include "platform/text/FontConfigMatch.h"
-#include "platform/text/FontFace.h"
+#include "kvprev/platform/text/FontConfigMatch.h"
+#include "kvprev/platform/text/FontFace.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 #include <QtGlobal>
+
+namespace kvplatform {
 
 namespace {
 
@@ -37,3 +39,5 @@ void NoteUndrawableFace(const QString& requested)
                  "font, e.g. fonts-ipafont-gothic)",
                  qUtf8Printable(requested));
 }
+
+}  // namespace kvplatform

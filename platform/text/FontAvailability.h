@@ -8,6 +8,8 @@
 #include <QStringList>
 
 // True when some installed outline face can draw text.
+namespace kvplatform {
+
 bool TextFacesInstalled();
 
 // The faces asked for that no installed face could stand in for, in the
@@ -16,3 +18,5 @@ QStringList UndrawableFaces();
 
 // Notes that nothing can draw `requested`; the first time, a warning names it.
 void NoteUndrawableFace(const QString& requested);
+
+}  // namespace kvplatform

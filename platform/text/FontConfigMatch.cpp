@@ -1,4 +1,4 @@
-#include "platform/text/FontConfigMatch.h"
+#include "kvprev/platform/text/FontConfigMatch.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -6,6 +6,8 @@
 #include <QMutex>
 
 #include <memory>
+
+namespace kvplatform {
 
 namespace {
 
@@ -117,3 +119,5 @@ std::optional<FontFileMatch> MatchFallbackFontFile(bool bold, bool italic)
 {
     return CachedQuery(QStringLiteral("sans-serif"), bold, italic, false);
 }
+
+}  // namespace kvplatform

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace kvplatform {
+
 struct FontFileMatch {
     QString family;  // the requested family as fontconfig spells it
     QString file;
@@ -21,3 +23,5 @@ std::optional<FontFileMatch> MatchFontFile(const QString& family, bool bold, boo
 // Last resort when not even the default face is installed: fontconfig's best
 // outline font for sans-serif text, whatever its family.
 std::optional<FontFileMatch> MatchFallbackFontFile(bool bold, bool italic);
+
+}  // namespace kvplatform

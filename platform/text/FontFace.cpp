@@ -1,8 +1,8 @@
-#include "platform/text/FontFace.h"
+#include "kvprev/platform/text/FontFace.h"
 
-#include "platform/text/FontKerning.h"
-#include "platform/text/HarfBuzzHandles.h"
-#include "platform/text/SfntTable.h"
+#include "kvprev/platform/text/FontKerning.h"
+#include "kvprev/platform/text/HarfBuzzHandles.h"
+#include "kvprev/platform/text/SfntTable.h"
 
 #include <hb-ot.h>
 
@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <limits>
+
+namespace kvplatform {
 
 namespace {
 
@@ -292,3 +294,5 @@ QRawFont FontFace::loadRawFont(double pixelSize) const
         return viaDatabase;
     return QRawFont(singleFaceData(), pixelSize, QFont::PreferNoHinting);
 }
+
+}  // namespace kvplatform

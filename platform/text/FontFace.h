@@ -2,8 +2,8 @@
 // One face of one font file, read once and shared by every size and every
 // logical font drawn with it: the file's data, its HarfBuzz face, its metric
 // tables and per-glyph advances in design units, and the QRawFonts that draw it.
-#include "platform/base/GdiTypes.h"
-#include "platform/text/FontConfigMatch.h"
+#include "kvprev/platform/base/GdiTypes.h"
+#include "kvprev/platform/text/FontConfigMatch.h"
 
 #include <QByteArray>
 #include <QRawFont>
@@ -19,6 +19,7 @@
 struct hb_blob_t;
 struct hb_face_t;
 struct hb_font_t;
+namespace kvplatform {
 
 // Font-wide values in design units, y upward as in the font's tables.
 struct FaceMetrics {
@@ -114,3 +115,5 @@ private:
     mutable QRawFont baseVerticalRawFont_;
     mutable std::map<double, QRawFont> verticalRawFonts_;
 };
+
+}  // namespace kvplatform

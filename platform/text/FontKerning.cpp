@@ -1,7 +1,7 @@
-#include "platform/text/FontKerning.h"
+#include "kvprev/platform/text/FontKerning.h"
 
-#include "platform/text/HarfBuzzHandles.h"
-#include "platform/text/SfntTable.h"
+#include "kvprev/platform/text/HarfBuzzHandles.h"
+#include "kvprev/platform/text/SfntTable.h"
 
 #include <hb-ot.h>
 
@@ -9,6 +9,8 @@
 #include <iterator>
 #include <tuple>
 #include <utility>
+
+namespace kvplatform {
 
 namespace {
 
@@ -162,3 +164,5 @@ std::vector<KERNINGPAIR> ReadKerningPairs(hb_face_t* face, hb_font_t* font, cons
     std::erase_if(merged, [](const KERNINGPAIR& p) { return p.iKernAmount == 0; });
     return merged;
 }
+
+}  // namespace kvplatform

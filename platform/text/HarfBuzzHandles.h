@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace kvplatform {
+
 struct HbSetDeleter {
     void operator()(hb_set_t* s) const { hb_set_destroy(s); }
 };
@@ -20,3 +22,5 @@ using HbSet = std::unique_ptr<hb_set_t, HbSetDeleter>;
 using HbBuffer = std::unique_ptr<hb_buffer_t, HbBufferDeleter>;
 using HbFace = std::unique_ptr<hb_face_t, HbFaceDeleter>;
 using HbBlob = std::unique_ptr<hb_blob_t, HbBlobDeleter>;
+
+}  // namespace kvplatform

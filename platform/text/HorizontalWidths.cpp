@@ -1,7 +1,9 @@
-#include "platform/text/HorizontalWidths.h"
+#include "kvprev/platform/text/HorizontalWidths.h"
 
-#include "platform/text/FontFace.h"
-#include "platform/text/Rounding.h"
+#include "kvprev/platform/text/FontFace.h"
+#include "kvprev/platform/text/Rounding.h"
+
+namespace kvplatform {
 
 HorizontalWidths::HorizontalWidths(const FontFace& face, double scale, double xScale)
     : face_(face), scale_(scale), xScale_(xScale), blocks_(new std::atomic<const long*>[kBlocks]())
@@ -32,3 +34,5 @@ const long* HorizontalWidths::fill(std::size_t block) const
     }
     return widths;
 }
+
+}  // namespace kvplatform

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace kvplatform {
+
 class FontFace;
 
 class HorizontalWidths {
@@ -43,3 +45,5 @@ private:
     double xScale_;
     std::unique_ptr<std::atomic<const long*>[]> blocks_;
 };
+
+}  // namespace kvplatform

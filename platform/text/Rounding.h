@@ -3,6 +3,8 @@
 // that round once per character.
 #include <cmath>
 
+namespace kvplatform {
+
 inline long RoundHalfAway(double v)
 {
     const double magnitude = v < 0 ? -v : v;
@@ -13,3 +15,5 @@ inline long RoundHalfAway(double v)
     const long rounded = whole + (magnitude - static_cast<double>(whole) >= 0.5 ? 1 : 0);
     return v < 0 ? -rounded : rounded;
 }
+
+}  // namespace kvplatform

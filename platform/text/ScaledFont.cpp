@@ -1,10 +1,10 @@
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
-#include "platform/text/FaceSubstitution.h"
-#include "platform/text/FontAvailability.h"
-#include "platform/text/FontConfigMatch.h"
-#include "platform/text/FontFace.h"
-#include "platform/text/VerticalOrientation.h"
+#include "kvprev/platform/text/FaceSubstitution.h"
+#include "kvprev/platform/text/FontAvailability.h"
+#include "kvprev/platform/text/FontConfigMatch.h"
+#include "kvprev/platform/text/FontFace.h"
+#include "kvprev/platform/text/VerticalOrientation.h"
 
 #include <QHashFunctions>
 #include <QMutex>
@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+
+namespace kvplatform {
 
 namespace {
 
@@ -221,3 +223,5 @@ std::vector<KERNINGPAIR> ScaledFont::kerningPairs() const
         pairs.push_back({p.wFirst, p.wSecond, Round(p.iKernAmount * scale_ * xScale_)});
     return pairs;
 }
+
+}  // namespace kvplatform

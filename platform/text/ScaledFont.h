@@ -3,10 +3,10 @@
 // logical units. Measuring never needs a device: a font of em height 37 gives
 // the same widths on a printer, on the screen and in a picture, because widths
 // come from the face's design units, not from hinted device pixels.
-#include "platform/base/GdiTypes.h"
-#include "platform/text/FontFace.h"
-#include "platform/text/HorizontalWidths.h"
-#include "platform/text/Rounding.h"
+#include "kvprev/platform/base/GdiTypes.h"
+#include "kvprev/platform/text/FontFace.h"
+#include "kvprev/platform/text/HorizontalWidths.h"
+#include "kvprev/platform/text/Rounding.h"
 
 #include <QPointF>
 #include <QRawFont>
@@ -19,6 +19,8 @@
 #include <vector>
 
 // Glyphs of one face drawn with one transform.
+namespace kvplatform {
+
 struct PlacedGlyphs {
     QRawFont font;               // pixel size = em height in logical units (invalid without a QGuiApplication)
     QVector<quint32> glyphs;
@@ -132,3 +134,5 @@ private:
     TEXTMETRICW tm_;
     std::optional<HorizontalWidths> horizontalWidths_;  // with a face
 };
+
+}  // namespace kvplatform

@@ -1,11 +1,13 @@
 // Line layout: glyphs and their positions for one line of text, as GDI's
 // text output places them (nominal glyphs, no kerning, no ligatures).
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
-#include "platform/text/FontFace.h"
+#include "kvprev/platform/text/FontFace.h"
 
 #include <cmath>
 #include <optional>
+
+namespace kvplatform {
 
 namespace {
 
@@ -132,3 +134,5 @@ TextLayout ScaledFont::layout(QStringView text, const int* dx) const
     }
     return out;
 }
+
+}  // namespace kvplatform

@@ -1,6 +1,8 @@
-#include "platform/text/SfntTable.h"
+#include "kvprev/platform/text/SfntTable.h"
 
 #include <hb.h>
+
+namespace kvplatform {
 
 SfntTable::SfntTable(hb_face_t* face, std::uint32_t tag) : blob_(hb_face_reference_table(face, tag))
 {
@@ -25,3 +27,5 @@ std::uint32_t SfntTable::u32(std::size_t offset) const
     return std::uint32_t(data_[offset]) << 24 | std::uint32_t(data_[offset + 1]) << 16 |
            std::uint32_t(data_[offset + 2]) << 8 | std::uint32_t(data_[offset + 3]);
 }
+
+}  // namespace kvplatform

@@ -8,6 +8,7 @@
 
 struct hb_blob_t;
 struct hb_face_t;
+namespace kvplatform {
 
 class SfntTable {
 public:
@@ -28,3 +29,5 @@ private:
     const unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
 };
+
+}  // namespace kvplatform

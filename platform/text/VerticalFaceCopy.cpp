@@ -3,10 +3,10 @@
 // writer builds a font's ToUnicode map from its character map only, so forms
 // reached through the 'vert' substitution would extract as nothing; drawn
 // from the copy, they extract as the characters they stand for.
-#include "platform/text/FontFace.h"
+#include "kvprev/platform/text/FontFace.h"
 
-#include "platform/text/HarfBuzzHandles.h"
-#include "platform/text/VerticalOrientation.h"
+#include "kvprev/platform/text/HarfBuzzHandles.h"
+#include "kvprev/platform/text/VerticalOrientation.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -15,6 +15,8 @@
 
 #include <utility>
 #include <vector>
+
+namespace kvplatform {
 
 namespace {
 
@@ -142,3 +144,5 @@ QRawFont FontFace::verticalRawFont(double pixelSize) const
     verticalRawFonts_.emplace(pixelSize, font);
     return font;
 }
+
+}  // namespace kvplatform

@@ -1,6 +1,8 @@
-#include "platform/text/VerticalOrientation.h"
+#include "kvprev/platform/text/VerticalOrientation.h"
 
 #include <unicode/uchar.h>
+
+namespace kvplatform {
 
 VerticalOrientation VerticalOrientationOf(char32_t c)
 {
@@ -19,3 +21,5 @@ VerticalOrientation VerticalOrientationOf(char32_t c)
         return VerticalOrientation::Rotated;
     }
 }
+
+}  // namespace kvplatform

@@ -1,6 +1,8 @@
 #pragma once
 // How a character sits in a vertical (top-to-bottom) line, after the Unicode
 // Vertical_Orientation property.
+namespace kvplatform {
+
 enum class VerticalOrientation {
     Upright,             // U: stands upright (kanji, kana)
     TransformedUpright,  // Tu: a vertical glyph form if the font has one, else upright
@@ -9,3 +11,5 @@ enum class VerticalOrientation {
 };
 
 VerticalOrientation VerticalOrientationOf(char32_t c);
+
+}  // namespace kvplatform

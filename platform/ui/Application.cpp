@@ -1,12 +1,14 @@
-#include "platform/ui/Application.h"
+#include "kvprev/platform/ui/Application.h"
 
-#include "platform/component/Published.h"
-#include "platform/ui/MessageBox.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 const TClassInfo& TApplication::StaticClassInfo() {
     static const TClassInfo info = DeclareClass<TApplication, TComponent>("TApplication", {});
@@ -43,7 +45,7 @@ QString TApplication::Title() const {
 void TApplication::SetTitle(const QString& title) { FTitle = title; }
 
 int TApplication::MessageBox(const QString& text, const QString& caption, UINT flags) {
-    return ::MessageBox(text, caption, flags);
+    return ::kvplatform::MessageBox(text, caption, flags);
 }
 
 void TApplication::HandleException(const QString& message) {
@@ -51,5 +53,7 @@ void TApplication::HandleException(const QString& message) {
         OnException(message);
         return;
     }
-    ::MessageBox(message, Title(), MB_OK | MB_ICONSTOP);
+    ::kvplatform::MessageBox(message, Title(), MB_OK | MB_ICONSTOP);
 }
+
+}  // namespace kvplatform

@@ -4,9 +4,9 @@
 // message boxes, and the reporting of errors that event handlers raise.
 // Qt itself is started by the program (a QApplication in main) before the
 // first form is made.
-#include "platform/component/Component.h"
-#include "platform/component/Exceptions.h"
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QString>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 class QEventLoop;
+namespace kvplatform {
 class TForm;
 
 class TApplication : public TComponent {
@@ -90,3 +91,5 @@ private:
 };
 
 inline TApplication* Application() { return &TApplication::instance(); }
+
+}  // namespace kvplatform

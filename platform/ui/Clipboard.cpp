@@ -1,6 +1,6 @@
-#include "platform/ui/Clipboard.h"
+#include "kvprev/platform/ui/Clipboard.h"
 
-#include "platform/graphics/PicturePaint.h"
+#include "kvprev/platform/graphics/PicturePaint.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -10,6 +10,8 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 namespace {
 
@@ -113,3 +115,5 @@ QImage TClipboard::Image() const {
     if (data->hasImage()) return qvariant_cast<QImage>(data->imageData());
     return QImage::fromData(data->data(QString::fromLatin1(kPngType)), "PNG");
 }
+
+}  // namespace kvplatform

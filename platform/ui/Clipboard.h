@@ -2,10 +2,12 @@
 // The clipboard. A vector picture goes on it as SVG, with a PNG rendering
 // beside it for programs that take images only; a bitmap as an image. The
 // readers give back what is there, for programs and tests alike.
-#include "platform/graphics/Metafile.h"
+#include "kvprev/platform/graphics/Metafile.h"
 
 #include <QByteArray>
 #include <QImage>
+
+namespace kvplatform {
 
 class TClipboard {
 public:
@@ -33,3 +35,5 @@ private:
 };
 
 inline TClipboard* Clipboard() { return &TClipboard::instance(); }
+
+}  // namespace kvplatform

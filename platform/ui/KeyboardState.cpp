@@ -1,6 +1,6 @@
-#include "platform/ui/KeyboardState.h"
+#include "kvprev/platform/ui/KeyboardState.h"
 
-#include "platform/ui/VirtualKeys.h"
+#include "kvprev/platform/ui/VirtualKeys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstring>
+
+namespace kvplatform {
 
 namespace {
 
@@ -85,3 +87,5 @@ std::int16_t GetKeyState(int virtualKey) {
     const BYTE b = table()[size_t(virtualKey)];
     return std::int16_t(((b & 0x80) ? 0xFF80 : 0) | (b & 0x01));
 }
+
+}  // namespace kvplatform

@@ -4,9 +4,11 @@
 // keys' lights). Key presses and releases that reach the application keep
 // it up to date; SetKeyboardState replaces it, as a program does to make
 // code that reads it see a key held (the Ctrl key during a print job).
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <cstdint>
+
+namespace kvplatform {
 
 constexpr int KeyboardStateSize = 256;
 
@@ -21,3 +23,5 @@ std::int16_t GetKeyState(int virtualKey);
 // made, so the state is followed from the first window on. Needs a Qt
 // application; before one exists it does nothing.
 void TrackKeyboardState();
+
+}  // namespace kvplatform

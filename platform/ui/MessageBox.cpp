@@ -1,10 +1,12 @@
-#include "platform/ui/MessageBox.h"
+#include "kvprev/platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 namespace {
 
@@ -96,3 +98,5 @@ int MessageBox(const QString& text, const QString& caption, UINT flags) {
     if (result != 0) return result;
     return hasCancel ? IDCANCEL : buttons.front();
 }
+
+}  // namespace kvplatform

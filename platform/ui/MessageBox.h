@@ -2,7 +2,7 @@
 // Message boxes with the classic flags and results. Shown with QMessageBox
 // over the active window; a test installs a TMessageBoxRecorder, which
 // records every call and answers it without showing anything.
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QString>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 // Buttons (the low four bits).
+namespace kvplatform {
+
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
@@ -71,3 +73,5 @@ private:
     int answer_;
     TMessageBoxRecorder* previous_;
 };
+
+}  // namespace kvplatform

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace kvplatform {
+
 class TRedrawLock {
 public:
     explicit TRedrawLock(QWidget* widget) : widget_(widget), wasEnabled_(widget && widget->updatesEnabled()) {
@@ -25,3 +27,5 @@ private:
     QPointer<QWidget> widget_;
     bool wasEnabled_;
 };
+
+}  // namespace kvplatform

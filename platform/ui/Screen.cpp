@@ -1,12 +1,14 @@
-#include "platform/ui/Screen.h"
+#include "kvprev/platform/ui/Screen.h"
 
-#include "platform/component/TypeInfo.h"
+#include "kvprev/platform/component/TypeInfo.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
+
+namespace kvplatform {
 
 namespace {
 
@@ -123,3 +125,5 @@ void TScreen::AddForm(TForm* form) {
 }
 
 void TScreen::RemoveForm(TForm* form) { forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end()); }
+
+}  // namespace kvplatform

@@ -2,11 +2,13 @@
 // The screen object: the application-wide cursor (shown over every window
 // while an operation runs, the busy cursor), the screen and work-area
 // geometry the forms place themselves by, and the list of forms.
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <Qt>
 
 #include <vector>
+
+namespace kvplatform {
 
 struct TIdentMap;
 class TForm;
@@ -79,3 +81,5 @@ private:
 };
 
 inline TScreen* Screen() { return &TScreen::instance(); }
+
+}  // namespace kvplatform

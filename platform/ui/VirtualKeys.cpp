@@ -1,6 +1,8 @@
-#include "platform/ui/VirtualKeys.h"
+#include "kvprev/platform/ui/VirtualKeys.h"
 
 #include <Qt>
+
+namespace kvplatform {
 
 namespace {
 
@@ -46,3 +48,5 @@ int QtKeyFromVirtualKey(int virtualKey) {
         if (row.virtualKey == virtualKey) return row.qtKey;
     return 0;
 }
+
+}  // namespace kvplatform

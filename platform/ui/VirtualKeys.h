@@ -1,7 +1,9 @@
 #pragma once
 // Virtual-key codes, as keyboard-state tables and shortcuts number keys, and
 // their Qt equivalents.
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
+
+namespace kvplatform {
 
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
@@ -45,3 +47,5 @@ constexpr int VK_RMENU = 0xA5;
 int VirtualKeyFromQtKey(int qtKey);
 // The Qt key code of a virtual key, or 0 when it has none.
 int QtKeyFromVirtualKey(int virtualKey);
+
+}  // namespace kvplatform

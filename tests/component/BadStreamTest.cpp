@@ -2,14 +2,16 @@
 // signature, unknown tags, lengths beyond the stream, nesting without end.
 // Run under the sanitizers, these also show that nothing reads out of
 // bounds or allocates what the stream does not hold.
-#include "platform/component/Exceptions.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
-#include "platform/component/Reader.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/component/Reader.h"
 #include "tests/component/SampleComponents.h"
 #include "tests/component/TestBytes.h"
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

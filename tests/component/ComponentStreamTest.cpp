@@ -2,13 +2,13 @@
 // stream and of the designed-paper record, reading into an existing
 // component (renaming, loading state, Loaded last), references resolved
 // after the whole stream, and the records a read refuses.
-#include "platform/component/Exceptions.h"
-#include "platform/component/Fixups.h"
-#include "platform/component/GlobalComponents.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
-#include "platform/component/Reader.h"
-#include "platform/component/Writer.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/Fixups.h"
+#include "kvprev/platform/component/GlobalComponents.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/component/Reader.h"
+#include "kvprev/platform/component/Writer.h"
 #include "tests/component/SampleComponents.h"
 #include "tests/component/TestBytes.h"
 
@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

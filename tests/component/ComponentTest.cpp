@@ -1,9 +1,9 @@
 // Ownership, names, removal and insertion notices, published fields and the
 // component states.
-#include "platform/component/Component.h"
-#include "platform/component/Exceptions.h"
-#include "platform/component/GlobalComponents.h"
-#include "platform/component/Published.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/GlobalComponents.h"
+#include "kvprev/platform/component/Published.h"
 #include "tests/component/SampleComponents.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace kvplatform;
 
 namespace {
 

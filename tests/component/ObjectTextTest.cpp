@@ -1,9 +1,9 @@
 // The text form: its look, the loss-free round trip binary -> text ->
 // binary, and the parser's refusals.
-#include "platform/component/Exceptions.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
-#include "platform/component/Writer.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/component/Writer.h"
 #include "tests/component/SampleComponents.h"
 #include "tests/component/TestBytes.h"
 
@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <limits>
+
+using namespace kvplatform;
 
 namespace {
 

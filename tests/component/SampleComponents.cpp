@@ -1,14 +1,16 @@
 #include "tests/component/SampleComponents.h"
 
-#include "platform/component/Filer.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/Published.h"
-#include "platform/component/Reader.h"
-#include "platform/component/Writer.h"
-#include "platform/base/Color.h"
+#include "kvprev/platform/component/Filer.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/component/Reader.h"
+#include "kvprev/platform/component/Writer.h"
+#include "kvprev/platform/base/Color.h"
 
 #include <algorithm>
 #include <iterator>
+
+using namespace kvplatform;
 
 std::vector<std::string>& SampleLog() {
     static std::vector<std::string> log;

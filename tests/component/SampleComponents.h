@@ -4,10 +4,10 @@
 // printer settings ("PrinterName", "DevDataSize", "ADevData", "DesignValue"),
 // a preview-like component with published properties of every kind and the
 // records "DesignPaperValue" and "PrinterData", and a form that owns them.
-#include "platform/component/Collection.h"
-#include "platform/component/Component.h"
-#include "platform/component/Events.h"
-#include "platform/component/StringList.h"
+#include "kvprev/platform/component/Collection.h"
+#include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/component/Events.h"
+#include "kvprev/platform/component/StringList.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,10 +21,10 @@ std::vector<std::string>& SampleLog();
 
 enum TSampleOrientation { soPortrait, soLandscape };
 
-class TSampleSettings : public TComponent {
+class TSampleSettings : public kvplatform::TComponent {
     KV_CLASS(TSampleSettings)
 public:
-    explicit TSampleSettings(TComponent* AOwner) : TComponent(AOwner) {}
+    explicit TSampleSettings(kvplatform::TComponent* AOwner) : kvplatform::TComponent(AOwner) {}
 
     QString PrinterName;
     qint32 DevSize = 0;
@@ -36,11 +36,11 @@ public:
     qint32 PaperNumber = 0;
     qint32 BinNumber = 0;
     qint32 DriverVersion = 0;
-    TNotifyEvent OnPrinterChange;
+    kvplatform::TNotifyEvent OnPrinterChange;
     // Component state seen when PrinterName was set.
-    TComponentState StateAtSetPrinterName;
+    kvplatform::TComponentState StateAtSetPrinterName;
 
-    void DefineProperties(TFiler& filer) override;
+    void DefineProperties(kvplatform::TFiler& filer) override;
 
 protected:
     void Loaded() override;
@@ -53,7 +53,7 @@ private:
     }
 };
 
-class TSampleFont : public TPersistent {
+class TSampleFont : public kvplatform::TPersistent {
     KV_CLASS(TSampleFont)
 public:
     QString Name;
@@ -61,29 +61,29 @@ public:
     qint32 Charset = 1;  // DEFAULT_CHARSET, named by SampleCharsets()
 };
 
-class TSampleItem : public TCollectionItem {
+class TSampleItem : public kvplatform::TCollectionItem {
     KV_CLASS(TSampleItem)
 public:
-    explicit TSampleItem(TCollection* c) : TCollectionItem(c) {}
+    explicit TSampleItem(kvplatform::TCollection* c) : kvplatform::TCollectionItem(c) {}
     QString Caption;
     qint32 Value = 0;
-    TComponent* Link = nullptr;
+    kvplatform::TComponent* Link = nullptr;
 };
 
 #define KV_SAMPLE_ZOOMS(X) X(szWholePage) X(szPageWidth) X(szOther)
 enum TSampleZoom { KV_SAMPLE_ZOOMS(KV_ENUM_IDENT) };
 #define KV_SAMPLE_BUTTON_OPTIONS(X) X(sbPrint) X(sbSetup) X(sbFirst) X(sbPrior) X(sbNext) X(sbLast) X(sbClose)
 enum TSampleButtonOption { KV_SAMPLE_BUTTON_OPTIONS(KV_ENUM_IDENT) };
-using TSampleButtonOptions = TSet<TSampleButtonOption>;
-const TEnumInfo& SampleZoomInfo();
-const TEnumInfo& SampleButtonOptionInfo();
-const TIdentMap& SampleCharsets();
-using TSamplePageEvent = TEvent<TObject*, int>;
+using TSampleButtonOptions = kvplatform::TSet<TSampleButtonOption>;
+const kvplatform::TEnumInfo& SampleZoomInfo();
+const kvplatform::TEnumInfo& SampleButtonOptionInfo();
+const kvplatform::TIdentMap& SampleCharsets();
+using TSamplePageEvent = kvplatform::TEvent<kvplatform::TObject*, int>;
 
-class TSamplePreview : public TComponent {
+class TSamplePreview : public kvplatform::TComponent {
     KV_CLASS(TSamplePreview)
 public:
-    explicit TSamplePreview(TComponent* AOwner);
+    explicit TSamplePreview(kvplatform::TComponent* AOwner);
 
     TSampleSettings* Internal;  // owned, named "Default"
     TSampleSettings* Link;      // the settings in use
@@ -96,35 +96,35 @@ public:
     TSampleZoom Zoom = szWholePage;
     TSampleButtonOptions Buttons;
     TSampleFont Font;
-    TStringList Lines;
-    TCollection Items;
-    TNotifyEvent OnShow;
+    kvplatform::TStringList Lines;
+    kvplatform::TCollection Items;
+    kvplatform::TNotifyEvent OnShow;
     TSamplePageEvent OnPage;
     // The "DesignPaperValue" list: three strings, ten integers.
     QString PaperPrinter, PaperName, BinName;
     qint32 PaperValues[10] = {};
 
     void SetLink(TSampleSettings* value);
-    void DefineProperties(TFiler& filer) override;
+    void DefineProperties(kvplatform::TFiler& filer) override;
 
 protected:
     void Loaded() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Notification(kvplatform::TComponent* AComponent, kvplatform::TOperation Operation) override;
 };
 
-class TSampleForm : public TComponent {
+class TSampleForm : public kvplatform::TComponent {
     KV_CLASS(TSampleForm)
 public:
-    explicit TSampleForm(TComponent* AOwner) : TComponent(AOwner) {}
+    explicit TSampleForm(kvplatform::TComponent* AOwner) : kvplatform::TComponent(AOwner) {}
 
     TSamplePreview* kvPrev1 = nullptr;   // published fields
     TSampleSettings* Settings1 = nullptr;
     int Clicks = 0;
     int LastPage = 0;
-    void ButtonClick(TObject* Sender);
-    void PageShown(TObject* Sender, int Page);
+    void ButtonClick(kvplatform::TObject* Sender);
+    void PageShown(kvplatform::TObject* Sender, int Page);
 
-    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+    void GetChildren(const std::function<void(kvplatform::TComponent*)>& proc, kvplatform::TComponent* root) override;
 
 protected:
     void Loaded() override;

@@ -1,14 +1,16 @@
 // Memory and file streams, and the file errors.
-#include "platform/component/Exceptions.h"
-#include "platform/component/FileStream.h"
-#include "platform/component/MemoryStream.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/FileStream.h"
+#include "kvprev/platform/component/MemoryStream.h"
 
-#include "platform/component/StringList.h"
+#include "kvprev/platform/component/StringList.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,14 +1,16 @@
 // String lists: editing, sorting, text, files in their encodings, and the
 // "Strings" record.
-#include "platform/component/Exceptions.h"
-#include "platform/component/FileStream.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
-#include "platform/component/StringList.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/FileStream.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/component/StringList.h"
 #include "tests/component/SampleComponents.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,14 +1,16 @@
 // Value encodings of the binary component stream: the writer's choice of
 // tag and width, and the reader's acceptance of every width and encoding.
-#include "platform/component/Exceptions.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/Reader.h"
-#include "platform/component/Writer.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/Reader.h"
+#include "kvprev/platform/component/Writer.h"
 #include "tests/component/TestBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "demo/PopulationPie.h"
 #include "demo/TeeChart.h"
 
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/OpDump.h"
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

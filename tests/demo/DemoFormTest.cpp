@@ -1,14 +1,16 @@
 // The demo's forms as stored, and the page its button records.
 #include "demo/ChartUnit.h"
 #include "demo/Unit1.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
-#include "platform/printing/Spooler.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/OpDump.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

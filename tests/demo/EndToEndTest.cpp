@@ -2,14 +2,14 @@
 // the chart page, and the page prints to the built-in PDF printer.
 #include "demo/ChartUnit.h"
 #include "demo/Unit1.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/OpDump.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/MessageBox.h"
 #include "tests/support/PdfPrinterTest.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QTest>
 #include <QTimer>
@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace kvplatform;
 
 namespace {
 

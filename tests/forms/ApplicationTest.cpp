@@ -4,14 +4,16 @@
 // form it needs; the two that end the application come last.
 #include "FormsTestSupport.h"
 
-#include "platform/forms/Form.h"
-#include "platform/ui/Application.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,15 +2,15 @@
 // status bar panels, popup menus, hints, mouse routing and dragging.
 #include "FormsTestSupport.h"
 
-#include "platform/forms/Form.h"
-#include "platform/forms/Image.h"
-#include "platform/forms/Menus.h"
-#include "platform/forms/Panel.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/ui/VirtualKeys.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/Menus.h"
+#include "kvprev/platform/forms/Panel.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/Shape.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/ui/VirtualKeys.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

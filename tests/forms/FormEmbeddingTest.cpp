@@ -1,13 +1,15 @@
 // A form shown inside another control instead of as a window of its own.
 #include "FormsTestSupport.h"
 
-#include "platform/forms/Form.h"
-#include "platform/forms/FormErrors.h"
-#include "platform/forms/Panel.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/forms/FormErrors.h"
+#include "kvprev/platform/forms/Panel.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

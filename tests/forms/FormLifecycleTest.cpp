@@ -2,11 +2,11 @@
 // close action, refusals, release, and the events on the way.
 #include "FormsTestSupport.h"
 
-#include "platform/forms/Button.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/FormErrors.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
+#include "kvprev/platform/forms/Button.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/forms/FormErrors.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/MessageBox.h"
 
 #include <QPointer>
 #include <QTest>
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -3,13 +3,15 @@
 // states, border styles and icons, and the pinned position.
 #include "FormsTestSupport.h"
 
-#include "platform/forms/Form.h"
+#include "kvprev/platform/forms/Form.h"
 
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the forms tests: a page picture, ink measurement, and running
 // code from inside an event loop (where modal loops and menus wait).
-#include "platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/Canvas.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -28,18 +28,18 @@ inline QRect InkBounds(const QImage& image, int threshold = 128) {
 
 // An A4 page in page units (0.1 mm): a black block inset by a tenth on each
 // side, and a line of text above it.
-inline void MakeBlockPage(TMetafile& picture) {
+inline void MakeBlockPage(kvplatform::TMetafile& picture) {
     picture.SetMMWidth(21000);
     picture.SetMMHeight(29700);
-    InfoDC reference(DeviceCaps::forPixels(2100, 2970, 254, 254));
-    TMetafileCanvas canvas(&picture, &reference);
+    kvplatform::InfoDC reference(kvplatform::DeviceCaps::forPixels(2100, 2970, 254, 254));
+    kvplatform::TMetafileCanvas canvas(&picture, &reference);
     // One logical unit is one page unit, as page pictures are recorded.
-    SetMapMode(canvas.Handle(), MM_ANISOTROPIC);
-    SetWindowExtEx(canvas.Handle(), 2100, 2970);
-    SetViewportExtEx(canvas.Handle(), picture.Width(), picture.Height());
+    kvplatform::SetMapMode(canvas.Handle(), kvplatform::MM_ANISOTROPIC);
+    kvplatform::SetWindowExtEx(canvas.Handle(), 2100, 2970);
+    kvplatform::SetViewportExtEx(canvas.Handle(), picture.Width(), picture.Height());
     canvas.Font().SetHeight(-60);
     canvas.TextOut(210, 100, QStringLiteral("見積書"));
-    canvas.Brush().SetColor(clBlack);
-    canvas.Pen().SetColor(clBlack);
+    canvas.Brush().SetColor(kvplatform::clBlack);
+    canvas.Pen().SetColor(kvplatform::clBlack);
     canvas.Rectangle(210, 297, 1890, 2673);
 }

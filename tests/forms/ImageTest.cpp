@@ -2,8 +2,8 @@
 // ink scales with the control and stays sharp on dense displays.
 #include "FormsTestSupport.h"
 
-#include "platform/forms/Form.h"
-#include "platform/forms/Image.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/forms/Image.h"
 
 #include <QPainter>
 
@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

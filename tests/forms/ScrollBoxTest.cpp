@@ -2,9 +2,9 @@
 // scroll bars that take room at once, and the wheel event.
 #include "FormsTestSupport.h"
 
-#include "platform/forms/Form.h"
-#include "platform/forms/Image.h"
-#include "platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/ScrollBox.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,15 +2,15 @@
 // keyboard state, the clipboard, the screen, redraw locks and cursor names.
 #include "FormsTestSupport.h"
 
-#include "platform/component/TypeInfo.h"
-#include "platform/forms/Form.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/KeyboardState.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/RedrawLock.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/VirtualKeys.h"
+#include "kvprev/platform/component/TypeInfo.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/Clipboard.h"
+#include "kvprev/platform/ui/KeyboardState.h"
+#include "kvprev/platform/ui/MessageBox.h"
+#include "kvprev/platform/ui/RedrawLock.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/platform/ui/VirtualKeys.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,6 +22,8 @@
 
 #include <array>
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,14 +2,14 @@
 // controls lie in their parents at their stored bounds, in stream order, and
 // answer the mouse and the keyboard. A stored form that cannot be built
 // leaves nothing behind.
-#include "platform/component/ClassInfo.h"
-#include "platform/component/Exceptions.h"
-#include "platform/component/ObjectText.h"
-#include "platform/component/Published.h"
-#include "platform/forms/Button.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Menus.h"
-#include "platform/forms/Panel.h"
+#include "kvprev/platform/component/ClassInfo.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/component/Published.h"
+#include "kvprev/platform/forms/Button.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/forms/Menus.h"
+#include "kvprev/platform/forms/Panel.h"
 #include "tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

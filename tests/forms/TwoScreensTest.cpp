@@ -1,8 +1,8 @@
 // Two screens side by side: the desktop is larger than the primary screen's
 // work area, so the centring policies that take one or the other differ.
-#include "platform/forms/Form.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/Screen.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,8 +1,10 @@
 // Widgets need a QApplication; offscreen runs them without a display.
-#include "platform/ui/Application.h"
+#include "kvprev/platform/ui/Application.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,13 +1,15 @@
 // Odd arguments draw what such a canvas draws, or nothing; they never crash.
 #include "Recording.h"
 
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/RenderTargets.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

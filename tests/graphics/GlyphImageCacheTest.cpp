@@ -1,9 +1,9 @@
 // Large glyphs come from cached images that look as Qt's own outline filling
 // does, and the cache keeps to its cap whatever is drawn.
-#include "platform/graphics/PicturePaint.h"
-#include "platform/graphics/GlyphImageCache.h"
-#include "platform/graphics/RenderTargets.h"
-#include "platform/text/FaceSubstitution.h"
+#include "kvprev/platform/graphics/PicturePaint.h"
+#include "kvprev/platform/graphics/GlyphImageCache.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
+#include "kvprev/platform/text/FaceSubstitution.h"
 
 #include <QPainter>
 #include <QRawFont>
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The logical-to-device arithmetic and the clip in logical units.
-#include "platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Gdi.h"
 #include "tests/support/TestCaseName.h"
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // What a painting context hands to the painter: a clip rectangle on every
 // drawing (Qt's fast antialiased lines need one), and clip, pen and brush
 // only when they change, since a PDF writes every change into the page.
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/PaintDC.h"
+#include "kvprev/platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/PaintDC.h"
 
 #include <QPaintEngine>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

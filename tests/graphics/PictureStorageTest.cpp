@@ -3,11 +3,13 @@
 // continues after the picture gave back its spare memory.
 #include "Recording.h"
 
-#include "platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/MetafileData.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // QPainter drawing recorded into a picture stays vectors and text.
 #include "Recording.h"
 
-#include "platform/graphics/MetafilePaintDevice.h"
-#include "platform/graphics/RenderTargets.h"
+#include "kvprev/platform/graphics/MetafilePaintDevice.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
 
 #include <QPainter>
 #include <QProcess>
@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,23 +1,23 @@
 #pragma once
 // Test helpers: record drawing into a picture and read its operations back.
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/OpDump.h"
+#include "kvprev/platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/OpDump.h"
 
 #include <QStringList>
 
 #include <functional>
 
 // A 1:1 reference device: 254 dpi, so one pixel is 0.1 mm.
-inline DeviceCaps PageUnitDevice() { return DeviceCaps::forPixels(2100, 2970, 254, 254); }
+inline kvplatform::DeviceCaps PageUnitDevice() { return kvplatform::DeviceCaps::forPixels(2100, 2970, 254, 254); }
 
-inline QStringList RecordOps(const std::function<void(TCanvas&)>& draw, const DeviceCaps& caps = PageUnitDevice()) {
-    TMetafile picture;
-    InfoDC reference(caps);
+inline QStringList RecordOps(const std::function<void(kvplatform::TCanvas&)>& draw, const kvplatform::DeviceCaps& caps = PageUnitDevice()) {
+    kvplatform::TMetafile picture;
+    kvplatform::InfoDC reference(caps);
     {
-        TMetafileCanvas canvas(&picture, &reference);
+        kvplatform::TMetafileCanvas canvas(&picture, &reference);
         draw(canvas);
     }
-    return DumpPicture(*picture.Handle());
+    return kvplatform::DumpPicture(*picture.Handle());
 }
 
 // The operations whose description starts with prefix ("ExtTextOut").

@@ -1,10 +1,12 @@
 // What a picture records, and the tools and pictures as objects.
 #include "Recording.h"
 
-#include "platform/graphics/MetafileData.h"
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

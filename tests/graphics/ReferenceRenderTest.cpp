@@ -4,8 +4,8 @@
 // painting must not change what is drawn: the inked area stays within a small
 // tolerance of the references and the PDF keeps its text.
 // Regenerate with KV_UPDATE_REFERENCES=1 after checking the pictures by eye.
-#include "platform/graphics/PicturePaint.h"
-#include "platform/graphics/RenderTargets.h"
+#include "kvprev/platform/graphics/PicturePaint.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
 
 #include <QDir>
 #include <QPainter>
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // turned and vertical text, PDF text, and one reference render.
 #include "Recording.h"
 
-#include "platform/graphics/RenderTargets.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <functional>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "platform/locale/WidthMapping.h"
+#include "kvprev/platform/locale/WidthMapping.h"
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

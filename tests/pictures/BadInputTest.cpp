@@ -3,13 +3,13 @@
 // data, and headers that claim giant pictures.
 #include "PictureTestSupport.h"
 
-#include "platform/pictures/Bitmap.h"
-#include "platform/pictures/GifImage.h"
-#include "platform/pictures/Icon.h"
-#include "platform/pictures/JpegImage.h"
-#include "platform/pictures/Picture.h"
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PngImage.h"
+#include "kvprev/platform/pictures/Bitmap.h"
+#include "kvprev/platform/pictures/GifImage.h"
+#include "kvprev/platform/pictures/Icon.h"
+#include "kvprev/platform/pictures/JpegImage.h"
+#include "kvprev/platform/pictures/Picture.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PngImage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+using namespace kvplatform;
 
 // The largest single request to operator new, so that a test can show that a
 // refused picture never asked for its pixels.

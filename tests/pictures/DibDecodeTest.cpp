@@ -3,10 +3,12 @@
 // that are refused. The files are assembled here byte by byte.
 #include "PictureTestSupport.h"
 
-#include "platform/pictures/Bitmap.h"
-#include "platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/Bitmap.h"
+#include "kvprev/platform/pictures/PictureError.h"
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

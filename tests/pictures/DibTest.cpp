@@ -2,14 +2,16 @@
 // DIB functions hand to StretchDIBits, and conversion to and from QImage.
 #include "PictureTestSupport.h"
 
-#include "platform/pictures/Bitmap.h"
-#include "platform/pictures/Dib.h"
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PictureLimits.h"
+#include "kvprev/platform/pictures/Bitmap.h"
+#include "kvprev/platform/pictures/Dib.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PictureLimits.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using namespace kvplatform;
 
 namespace {
 

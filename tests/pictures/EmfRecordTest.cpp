@@ -3,17 +3,19 @@
 // context is left as it was, and malformed files are refused.
 #include "PictureTestSupport.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/RenderTargets.h"
-#include "platform/pictures/EmfPlayer.h"
-#include "platform/pictures/EmfRecords.h"
-#include "platform/pictures/MetafileGraphic.h"
-#include "platform/pictures/PictureError.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
+#include "kvprev/platform/pictures/EmfPlayer.h"
+#include "kvprev/platform/pictures/EmfRecords.h"
+#include "kvprev/platform/pictures/MetafileGraphic.h"
+#include "kvprev/platform/pictures/PictureError.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -3,18 +3,20 @@
 // program's own rendering of it.
 #include "PictureTestSupport.h"
 
-#include "platform/pictures/Bitmap.h"
-#include "platform/pictures/GifImage.h"
-#include "platform/pictures/Icon.h"
-#include "platform/pictures/JpegImage.h"
-#include "platform/pictures/Picture.h"
-#include "platform/pictures/PngImage.h"
+#include "kvprev/platform/pictures/Bitmap.h"
+#include "kvprev/platform/pictures/GifImage.h"
+#include "kvprev/platform/pictures/Icon.h"
+#include "kvprev/platform/pictures/JpegImage.h"
+#include "kvprev/platform/pictures/Picture.h"
+#include "kvprev/platform/pictures/PngImage.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 
 #include <functional>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -3,17 +3,19 @@
 // own render.
 #include "PictureTestSupport.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/RenderTargets.h"
-#include "platform/pictures/EmfPlayer.h"
-#include "platform/pictures/MetafileGraphic.h"
-#include "platform/pictures/Picture.h"
-#include "platform/pictures/PictureError.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
+#include "kvprev/platform/pictures/EmfPlayer.h"
+#include "kvprev/platform/pictures/MetafileGraphic.h"
+#include "kvprev/platform/pictures/Picture.h"
+#include "kvprev/platform/pictures/PictureError.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+
+using namespace kvplatform;
 
 
 namespace {

@@ -2,20 +2,22 @@
 // registry of kinds, and holding copies.
 #include "PictureTestSupport.h"
 
-#include "platform/component/MemoryStream.h"
-#include "platform/pictures/Bitmap.h"
-#include "platform/pictures/GifImage.h"
-#include "platform/pictures/Icon.h"
-#include "platform/pictures/JpegImage.h"
-#include "platform/pictures/Picture.h"
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/PngImage.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/pictures/Bitmap.h"
+#include "kvprev/platform/pictures/GifImage.h"
+#include "kvprev/platform/pictures/Icon.h"
+#include "kvprev/platform/pictures/JpegImage.h"
+#include "kvprev/platform/pictures/Picture.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/PngImage.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include <typeinfo>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "PictureTestSupport.h"
 
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/OpDump.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+
+using namespace kvplatform;
 
 QString FixturePath(const QString& name) { return QStringLiteral(KV_TEST_DATA "/pictures/") + name; }
 

@@ -23,10 +23,10 @@ void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes);
 // whatever colour they carry.
 int MaxChannelDifference(const QImage& a, const QImage& b);
 
-class MetafileData;
+namespace kvplatform { class MetafileData; }
 // What a metafile reader recorded between its opening SaveDC and the opaque
 // background mode (SetBkMode 2) that the hand-made test files end with.
-QStringList OpsBeforeEndMarker(const MetafileData& recording);
+QStringList OpsBeforeEndMarker(const kvplatform::MetafileData& recording);
 
 // Little-endian writers for hand-made headers.
 void PutU16(std::vector<std::uint8_t>& out, unsigned v);

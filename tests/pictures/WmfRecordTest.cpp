@@ -4,13 +4,15 @@
 // placeable header or the window.
 #include "PictureTestSupport.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/pictures/MetafileGraphic.h"
-#include "platform/pictures/PictureError.h"
-#include "platform/pictures/WmfPlayer.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/pictures/MetafileGraphic.h"
+#include "kvprev/platform/pictures/PictureError.h"
+#include "kvprev/platform/pictures/WmfPlayer.h"
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

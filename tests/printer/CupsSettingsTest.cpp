@@ -2,9 +2,9 @@
 // of scripts/cups-test-server.sh. The test command may have started it and
 // exported CUPS_SERVER; otherwise it is started here when running as root.
 // Skipped when neither is possible.
-#include "platform/printing/Printer.h"
-#include "platform/printing/Spooler.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,7 +2,9 @@
 // the paper and bin names, and what the Boolean Set functions report.
 #include "tests/printer/SetPrinterTestSupport.h"
 
-#include "printer/DriverLists.h"
+#include "kvprev/printer/DriverLists.h"
+
+using namespace kvplatform;
 
 namespace {
 

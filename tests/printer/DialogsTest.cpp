@@ -2,10 +2,12 @@
 // printer-setup dialog (ShowSetupDialog), confirmed and cancelled by script.
 #include "tests/printer/SetPrinterTestSupport.h"
 
-#include "platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/DialogScript.h"
 
 #include <QComboBox>
 #include <QSpinBox>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -3,11 +3,13 @@
 // without root.
 #include "SetPrinterTestSupport.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/printing/Spooler.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QFile>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,8 +2,10 @@
 // form database.
 #include "tests/printer/SetPrinterTestSupport.h"
 
-#include "platform/printing/Spooler.h"
-#include "printer/PlatformFamily.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/printer/PlatformFamily.h"
+
+using namespace kvplatform;
 
 namespace {
 

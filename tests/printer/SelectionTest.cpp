@@ -3,12 +3,14 @@
 // object's state after someone else changed it.
 #include "tests/printer/SetPrinterTestSupport.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/printing/DialogScript.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/printing/DialogScript.h"
 
 #include <QFile>
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

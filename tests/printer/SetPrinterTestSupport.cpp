@@ -1,11 +1,13 @@
 #include "tests/printer/SetPrinterTestSupport.h"
 
-#include "platform/component/MemoryStream.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/printing/Spooler.h"
-#include "printer/PlatformFamily.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/printer/PlatformFamily.h"
 
 #include <cstring>
+
+using namespace kvplatform;
 
 QString PlatformFixture(const QString& name) { return QStringLiteral(KV_TEST_DATA "/printers/") + name; }
 QString OwnFixture(const QString& name) { return QStringLiteral(KV_TEST_DATA "/printer/") + name; }

@@ -2,7 +2,7 @@
 // Helpers shared by the printer-settings tests: fixture printers with a
 // private form database, and looks at the printer object and at the
 // component's stored form from outside.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,8 +33,8 @@ protected:
 // The printer object's device mode as it stands, and a change to it made
 // behind the component's back (as a platform dialog would).
 QByteArray PrinterObjectBlock();
-DEVMODEW PrinterObjectDevMode();
-void ChangePrinterObjectDevMode(const std::function<void(DEVMODEW&)>& change);
+kvplatform::DEVMODEW PrinterObjectDevMode();
+void ChangePrinterObjectDevMode(const std::function<void(kvplatform::DEVMODEW&)>& change);
 // Locks still held on the printer object's block.
 int PrinterObjectLockCount();
 

@@ -2,15 +2,17 @@
 // printers, the text form, and settings files good and bad.
 #include "tests/printer/SetPrinterTestSupport.h"
 
-#include "platform/component/Exceptions.h"
-#include "platform/component/GlobalComponents.h"
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/GlobalComponents.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <memory>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -3,10 +3,10 @@
 // calls end within their time limits with errors that name the server, the
 // user interface keeps painting while a job is sent, and a job that did not
 // arrive whole is reported as failed and cancelled. Needs root and cupsd.
-#include "platform/printing/CupsSpooler.h"
-#include "platform/printing/PrinterDriver.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/printing/CupsSpooler.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/Spooler.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/CuttingSocketProxy.h"
 
@@ -27,6 +27,8 @@
 
 #include <cmath>
 #include <csignal>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,10 +2,10 @@
 // server.sh) with a file: queue on the Generic PDF driver. The printer object
 // prints to it and the job's output PDF is checked with poppler's tools.
 // Needs root (the scheduler runs as root) and cupsd; skipped otherwise.
-#include "platform/printing/DeviceMetrics.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/SystemSpooler.h"
+#include "kvprev/platform/printing/DeviceMetrics.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/SystemSpooler.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include "tests/support/CupsTestServer.h"
 #include <unistd.h>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,13 +2,15 @@
 // without a print server.
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/CupsMapping.h"
-#include "platform/printing/DeviceMetrics.h"
-#include "platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/CupsMapping.h"
+#include "kvprev/platform/printing/DeviceMetrics.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/DevMode.h"
+#include "kvprev/platform/printing/DevMode.h"
 
 #include <QFile>
 
 #include <cstring>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // The driver's dialog (DocumentPropertiesW mode 14), answered by script.
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/DialogScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QSpinBox>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -3,10 +3,12 @@
 // context reports for the result.
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/DeviceMetrics.h"
+#include "kvprev/platform/printing/DeviceMetrics.h"
 
 #include <cstring>
 #include <functional>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // custom sizes, kept in a file between runs.
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/DeviceMetrics.h"
-#include "platform/printing/LastError.h"
+#include "kvprev/platform/printing/DeviceMetrics.h"
+#include "kvprev/platform/printing/LastError.h"
 
 #include <QFile>
+
+using namespace kvplatform;
 
 namespace {
 

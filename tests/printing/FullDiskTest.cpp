@@ -3,15 +3,17 @@
 // again once there is room. Skipped without root.
 #include "PrintingTestSupport.h"
 
-#include "platform/component/AtomicFile.h"
-#include "platform/graphics/RenderTargets.h"
-#include "platform/printing/LastError.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/component/AtomicFile.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
+#include "kvprev/platform/printing/LastError.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
+
+using namespace kvplatform;
 
 namespace {
 

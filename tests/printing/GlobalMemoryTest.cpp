@@ -1,9 +1,11 @@
-#include "platform/printing/GlobalMemory.h"
-#include "platform/printing/LastError.h"
+#include "kvprev/platform/printing/GlobalMemory.h"
+#include "kvprev/platform/printing/LastError.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+using namespace kvplatform;
 
 namespace {
 

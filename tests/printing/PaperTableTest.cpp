@@ -1,12 +1,14 @@
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/PaperTable.h"
+#include "kvprev/platform/printing/PaperTable.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
+
+using namespace kvplatform;
 
 namespace {
 

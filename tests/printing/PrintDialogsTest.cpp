@@ -2,15 +2,17 @@
 // and what the printer object holds after a confirmation or a cancel.
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/DialogScript.h"
-#include "platform/printing/PrintDialogs.h"
-#include "platform/printing/Printer.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/PrintDialogs.h"
+#include "kvprev/platform/printing/Printer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+
+using namespace kvplatform;
 
 namespace {
 

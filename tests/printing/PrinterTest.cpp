@@ -2,17 +2,19 @@
 // context's metrics, and print jobs on virtual printers.
 #include "PrintingTestSupport.h"
 
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Metafile.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Metafile.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/OpDump.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+using namespace kvplatform;
 
 namespace {
 

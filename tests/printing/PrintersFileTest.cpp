@@ -1,6 +1,8 @@
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/PrintersFile.h"
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/DialogScript.h"
 
 #include <cstring>
+
+using namespace kvplatform;
 
 QString FixturePath(const QString& name) { return QStringLiteral(KV_TEST_DATA "/printers/") + name; }
 

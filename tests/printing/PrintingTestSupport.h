@@ -1,9 +1,9 @@
 #pragma once
 // Helpers shared by the printing tests: fixture printers, a private form
 // database, and the spooler calls wrapped for assertions.
-#include "platform/printing/GlobalMemory.h"
-#include "platform/printing/PrinterDriver.h"
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/printing/GlobalMemory.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
+#include "kvprev/platform/printing/Spooler.h"
 #include "tests/support/TestCaseName.h"
 
 #include <QString>
@@ -28,17 +28,17 @@ protected:
 
 struct EnumeratedPrinter {
     QString name;
-    DWORD attributes = 0;
+    kvplatform::DWORD attributes = 0;
 };
 // EnumPrintersW with the two-call size protocol.
 std::vector<EnumeratedPrinter> EnumeratePrinters();
 
 // The merged device mode that DocumentPropertiesW (mode 10) gives for `input`.
-DevModeBytes MergedThroughSpooler(const QString& printer, const DevModeBytes& input);
-DevModeBytes DefaultsThroughSpooler(const QString& printer);
+kvplatform::DevModeBytes MergedThroughSpooler(const QString& printer, const kvplatform::DevModeBytes& input);
+kvplatform::DevModeBytes DefaultsThroughSpooler(const QString& printer);
 
 QStringList PaperNames(const QString& printer);
-std::vector<WORD> PaperCodes(const QString& printer);
+std::vector<kvplatform::WORD> PaperCodes(const QString& printer);
 QStringList BinNames(const QString& printer);
 
 template <class T>
@@ -48,5 +48,5 @@ std::string NameFromWhat(const ::testing::TestParamInfo<T>& info)
 }
 
 // A device-mode block in movable memory, as the printer object holds it.
-GlobalBlock BlockWith(const DevModeBytes& bytes);
-DevModeBytes BytesOf(HGLOBAL block);
+kvplatform::GlobalBlock BlockWith(const kvplatform::DevModeBytes& bytes);
+kvplatform::DevModeBytes BytesOf(kvplatform::HGLOBAL block);

@@ -3,9 +3,11 @@
 // block, and the driver's capability lists.
 #include "PrintingTestSupport.h"
 
-#include "platform/printing/LastError.h"
+#include "kvprev/platform/printing/LastError.h"
 
 #include <cstring>
+
+using namespace kvplatform;
 
 namespace {
 

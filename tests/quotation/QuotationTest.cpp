@@ -1,13 +1,15 @@
 // The sample quotation from end to end: recorded, printed to the built-in PDF
 // printer, and read back from the PDF with pdftotext.
 #include "examples/quotation/QuotationDocument.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/OpDump.h"
 #include "tests/support/PdfPrinterTest.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

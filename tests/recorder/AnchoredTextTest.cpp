@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+using namespace kvplatform;
+
 namespace {
 
 using PointOp = void (TCustomkvPrev::*)(int, int, const QString&);

@@ -26,11 +26,11 @@ protected:
     QStringList drawn(const char* kind) { return ofKind(drawn(), QLatin1String(kind)); }
     // The open page's records so far.
     QStringList recorded() {
-        auto* dc = dynamic_cast<MetafileDC*>(prev_->Canvas()->Handle());
-        return dc ? DumpPicture(*dc->data()) : QStringList();
+        auto* dc = dynamic_cast<kvplatform::MetafileDC*>(prev_->Canvas()->Handle());
+        return dc ? kvplatform::DumpPicture(*dc->data()) : QStringList();
     }
     TkvPrev& prev() { return *prev_; }
-    TCanvas& canvas() { return *prev_->Canvas(); }
+    kvplatform::TCanvas& canvas() { return *prev_->Canvas(); }
 
     std::unique_ptr<TkvPrev> prev_;
     qsizetype mark_ = 0;

@@ -1,11 +1,13 @@
 // Spread, vertical, per-cell and turned text, and the font derived for them.
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/ScaledFont.h"
 #include "tests/recorder/DrawingFixture.h"
 #include "tests/support/TestCaseName.h"
 
 #include <QRegularExpression>
 
 #include <stdexcept>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // Flowing text on a recorded page: lines, paging, kinsoku and the advances in
 // the ExtTextOutW records. The column from x 100 to 500 holds ten full-width
 // characters of 40 page units.
-#include "platform/component/Exceptions.h"
-#include "platform/component/ObjectText.h"
+#include "kvprev/platform/component/Exceptions.h"
+#include "kvprev/platform/component/ObjectText.h"
 #include "tests/recorder/FlowTestSupport.h"
 #include "tests/recorder/RecorderFixture.h"
 
 #include <QFile>
+
+using namespace kvplatform;
 
 namespace {
 

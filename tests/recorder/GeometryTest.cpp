@@ -1,9 +1,11 @@
 // Page geometry in page units from the printer's metrics.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 #include "tests/recorder/RecorderFixture.h"
 
 #include <cmath>
 #include <limits>
+
+using namespace kvplatform;
 
 namespace {
 

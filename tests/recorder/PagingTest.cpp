@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kvplatform;
+
 namespace {
 
 // Sentences of a made-up notice, with brackets and punctuation that kinsoku moves.

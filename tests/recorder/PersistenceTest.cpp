@@ -1,9 +1,11 @@
 // The designed paper record and the internal printer settings in stored forms.
-#include "platform/component/MemoryStream.h"
-#include "platform/component/ObjectText.h"
-#include "platform/printing/Printer.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/component/MemoryStream.h"
+#include "kvprev/platform/component/ObjectText.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/printer/kvSetPrinter.h"
 #include "tests/recorder/RecorderFixture.h"
+
+using namespace kvplatform;
 
 namespace {
 

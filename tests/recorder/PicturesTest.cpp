@@ -1,11 +1,13 @@
 // Pictures placed on pages: natural size, fitted boxes, the JPEG path, and
 // bitmaps while printing.
-#include "platform/pictures/Bitmap.h"
-#include "platform/printing/VirtualSpooler.h"
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/pictures/Bitmap.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/printing/Spooler.h"
 #include "tests/recorder/RecorderFixture.h"
 
 #include <QImage>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // Printing: message boxes, page ranges, the printed mapping and clean-up.
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Screen.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/VirtualSpooler.h"
-#include "platform/printing/Spooler.h"
+#include "kvprev/platform/ui/MessageBox.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/printing/Spooler.h"
 #include "tests/recorder/RecorderFixture.h"
 
 #include <stdexcept>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "tests/recorder/RecorderFixture.h"
 
-#include "platform/graphics/RenderTargets.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
-#include "platform/ui/MessageBox.h"
+#include "kvprev/platform/graphics/RenderTargets.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/ui/MessageBox.h"
+
+using namespace kvplatform;
 
 void RecorderTest::SetUp() {
     SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));

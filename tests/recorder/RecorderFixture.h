@@ -1,9 +1,9 @@
 #pragma once
 // Preview components on the virtual printers of a fixture, with message
 // boxes captured instead of shown.
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/OpDump.h"
+#include "kvprev/recorder/kvPrev.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,9 +21,9 @@ protected:
     void usePrinters(const char* fixture);  // a file of tests/data/printers
     std::unique_ptr<TkvPrev> makePrev();
 
-    QStringList opsOf(const TMetafile& picture) const { return DumpPicture(*picture.Handle()); }
+    QStringList opsOf(const kvplatform::TMetafile& picture) const { return kvplatform::DumpPicture(*picture.Handle()); }
     // With the records of the pictures it plays, trimmed.
-    QStringList deepOpsOf(const TMetafile& picture) const;
+    QStringList deepOpsOf(const kvplatform::TMetafile& picture) const;
     static QStringList ofKind(const QStringList& ops, const QString& kind);
     // What the virtual printer received in its last job, page by page.
     QStringList printedPages() const;

@@ -1,7 +1,9 @@
 // Recording documents: modes, pages, the page canvas and its drawing state.
-#include "platform/forms/Form.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/printer/kvSetPrinter.h"
 #include "tests/recorder/RecorderFixture.h"
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // Rendering pages: the working picture, the paper, tractor marks and the
 // application's drawing.
-#include "platform/ui/Screen.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/printer/kvSetPrinter.h"
 #include "tests/recorder/RecorderFixture.h"
 
 #include <stdexcept>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // The line fitter on its own. IPAGothic is fixed pitch: at a font height of
 // 4096 twips and a resolution of 1440 a device unit is 1/4096 em, so every
 // half-width character advances 2048 and every full-width one 4096.
-#include "platform/text/ScaledFont.h"
-#include "recorder/TextUtils.h"
+#include "kvprev/platform/text/ScaledFont.h"
+#include "kvprev/recorder/TextUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <string>
+
+using namespace kvplatform;
 
 namespace {
 

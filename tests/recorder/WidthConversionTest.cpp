@@ -1,9 +1,11 @@
 // Full-width and half-width conversion on the component.
-#include "platform/ui/KeyboardState.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/ui/KeyboardState.h"
+#include "kvprev/printer/kvSetPrinter.h"
 
 #include <array>
 #include "tests/recorder/RecorderFixture.h"
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,9 +1,11 @@
 // Postal-code boxes: the four layouts, the digits, preview and printing.
-#include "printer/kvSetPrinter.h"
+#include "kvprev/printer/kvSetPrinter.h"
 #include "tests/recorder/DrawingFixture.h"
 #include "tests/support/TestCaseName.h"
 
 #include <QRegularExpression>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Tests that print to the built-in PDF printer and read the PDF back with
 // poppler's tools. Jobs land in the fixture's own folder.
-#include "platform/printing/PrintersFile.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
 
 #include <QFile>
 #include <QProcess>
@@ -29,11 +29,11 @@ class PdfPrinterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));
-        SetSpoolerConfiguration(BuiltInPdfConfiguration());
-        if (VirtualSpooler* spooler = CurrentVirtualSpooler()) spooler->setOutputFolder(dir_.path());
+        kvplatform::SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));
+        kvplatform::SetSpoolerConfiguration(kvplatform::BuiltInPdfConfiguration());
+        if (kvplatform::VirtualSpooler* spooler = kvplatform::CurrentVirtualSpooler()) spooler->setOutputFolder(dir_.path());
     }
-    void TearDown() override { SetFormDatabasePath(QString()); }
+    void TearDown() override { kvplatform::SetFormDatabasePath(QString()); }
 
     // Writes the last job's PDF to `fileName` in the fixture's folder and sets
     // `text` to what pdftotext `options` reads from it. Skips the test when
@@ -41,7 +41,7 @@ protected:
     // !HasFatalFailure() && !IsSkipped().
     void printedText(const QString& fileName, const QStringList& options, QString& text)
     {
-        const VirtualSpooler* spooler = CurrentVirtualSpooler();
+        const kvplatform::VirtualSpooler* spooler = kvplatform::CurrentVirtualSpooler();
         ASSERT_TRUE(spooler && !spooler->jobs().empty());
         const QString pdf = pdfPath(fileName);
         QFile file(pdf);

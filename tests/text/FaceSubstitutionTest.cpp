@@ -1,11 +1,13 @@
-#include "platform/text/FaceSubstitution.h"
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/FaceSubstitution.h"
+#include "kvprev/platform/text/ScaledFont.h"
 #include "tests/text/TextTestFonts.h"
 #include "tests/support/TestCaseName.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+using namespace kvplatform;
 
 namespace {
 

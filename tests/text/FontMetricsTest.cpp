@@ -1,4 +1,4 @@
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/ScaledFont.h"
 #include "tests/text/TextTestFonts.h"
 #include "tests/support/TestCaseName.h"
 
@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <ostream>
+
+using namespace kvplatform;
 
 namespace {
 

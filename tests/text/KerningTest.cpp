@@ -1,4 +1,4 @@
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/ScaledFont.h"
 #include "tests/text/TextTestFonts.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+
+using namespace kvplatform;
 
 namespace {
 

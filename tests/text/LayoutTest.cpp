@@ -1,9 +1,11 @@
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/ScaledFont.h"
 #include "tests/text/TextTestFonts.h"
 
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

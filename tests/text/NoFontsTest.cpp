@@ -4,14 +4,14 @@
 // drawing still works and draws no glyphs. Built a second time with
 // KV_ONLY_FONT_DIR, the one folder there is: a face that is missing (no IPA
 // fonts) falls back to what is installed, without a warning.
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/DeviceContext.h"
-#include "platform/graphics/Gdi.h"
-#include "platform/graphics/Metafile.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
-#include "platform/text/FontAvailability.h"
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/graphics/Canvas.h"
+#include "kvprev/platform/graphics/DeviceContext.h"
+#include "kvprev/platform/graphics/Gdi.h"
+#include "kvprev/platform/graphics/Metafile.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/OpDump.h"
+#include "kvprev/platform/text/FontAvailability.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

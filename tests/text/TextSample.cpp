@@ -1,7 +1,7 @@
 // Draws Japanese and Latin text, horizontal and vertical, through ScaledFont
 // layouts into a PNG and a PDF, to look at and to check with pdftotext.
 // Usage: text_sample OUTDIR
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/ScaledFont.h"
 
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 
 #include <cstdio>
+
+using namespace kvplatform;
 
 namespace {
 

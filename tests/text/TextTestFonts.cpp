@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace kvplatform;
+
 LOGFONTW MakeLogFont(const QString& face, LONG height, LONG width, LONG weight, bool italic)
 {
     LOGFONTW lf;

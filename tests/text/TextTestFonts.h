@@ -1,7 +1,7 @@
 #pragma once
 // Logical fonts and independent oracles (QRawFont and HarfBuzz reading the font
 // files directly) for the text tests.
-#include "platform/base/GdiTypes.h"
+#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QRawFont>
 #include <QString>
@@ -11,7 +11,7 @@ inline constexpr const char* kIpaGothicFile = "/usr/share/fonts/opentype/ipafont
 inline constexpr const char* kIpaPGothicFile = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
 inline constexpr const char* kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-LOGFONTW MakeLogFont(const QString& face, LONG height, LONG width = 0, LONG weight = FW_NORMAL, bool italic = false);
+kvplatform::LOGFONTW MakeLogFont(const QString& face, kvplatform::LONG height, kvplatform::LONG width = 0, kvplatform::LONG weight = kvplatform::FW_NORMAL, bool italic = false);
 
 // The font file loaded by Qt on its own, at a pixel size.
 QRawFont OracleRawFont(const char* file, double pixelSize);

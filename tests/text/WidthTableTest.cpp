@@ -1,7 +1,7 @@
 // Widths come from a per-font table and a rounding of our own: both must give
 // what rounding each advance with the C library gives.
-#include "platform/text/Rounding.h"
-#include "platform/text/ScaledFont.h"
+#include "kvprev/platform/text/Rounding.h"
+#include "kvprev/platform/text/ScaledFont.h"
 #include "tests/text/TextTestFonts.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <cfloat>
 #include <cmath>
 #include <random>
+
+using namespace kvplatform;
 
 namespace {
 

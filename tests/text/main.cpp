@@ -1,12 +1,14 @@
 // QRawFont needs a GUI application. The tests are headless: without a platform
 // named (as when CTest lists the tests), the offscreen one is used.
-#include "platform/text/FontAvailability.h"
+#include "kvprev/platform/text/FontAvailability.h"
 
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+using namespace kvplatform;
 
 int main(int argc, char** argv)
 {

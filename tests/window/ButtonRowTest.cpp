@@ -1,13 +1,15 @@
 // The tool button row: which buttons show, where they lie with and without
 // themes, their captions and hints, and the enabled ones on top.
-#include "platform/forms/Panel.h"
-#include "platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/Panel.h"
+#include "kvprev/platform/forms/SpeedButton.h"
 #include "tests/window/WindowFixture.h"
-#include "window/VisualThemes.h"
+#include "kvprev/window/VisualThemes.h"
 
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,26 +1,28 @@
 // The window's commands: print through the print dialog, printer set-up,
 // page copy, window copy and hard copy, with their messages.
-#include "platform/forms/Image.h"
-#include "platform/forms/Menus.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/graphics/MetafileData.h"
-#include "platform/graphics/OpDump.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
-#include "platform/ui/Clipboard.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/Menus.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/graphics/MetafileData.h"
+#include "kvprev/platform/graphics/OpDump.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/ui/Clipboard.h"
+#include "kvprev/printer/kvSetPrinter.h"
 #include "tests/window/WindowFixture.h"
-#include "window/HardCopyLayout.h"
+#include "kvprev/window/HardCopyLayout.h"
 
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSpinBox>
 
 #include <stdexcept>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -2,16 +2,16 @@
 // the window's progress dialog: nothing reaches the queue, and the window,
 // the component and the printer object are as before. Needs root and cupsd
 // (the scheduler runs as root); skipped otherwise.
-#include "platform/forms/Form.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/Spooler.h"
-#include "platform/ui/Application.h"
-#include "printer/kvSetPrinter.h"
-#include "recorder/kvPrev.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/printer/kvSetPrinter.h"
+#include "kvprev/recorder/kvPrev.h"
 #include "tests/support/CupsTestServer.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,19 +1,19 @@
 // Facing pages (pairs, paging by two, the fits over the pair), the PDF export
 // to a good and an unwritable folder, and cancelling a long print job from
 // its progress dialog.
-#include "platform/forms/Image.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/printing/Printer.h"
-#include "platform/printing/PrintersFile.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
-#include "platform/ui/Screen.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/Shape.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/PrintersFile.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
+#include "kvprev/platform/ui/Screen.h"
 #include "tests/window/FocusedWindowTest.h"
-#include "window/FacingView.h"
+#include "kvprev/window/FacingView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A shown modeless preview window with the focus on its page, and keys sent
 // where a person's keys go: to the focused widget.
-#include "platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/ScrollBox.h"
 #include "tests/window/WindowFixture.h"
 
 #include <QApplication>

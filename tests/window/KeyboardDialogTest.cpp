@@ -1,9 +1,9 @@
 // The printer dialogs driven by a person's keys: Alt+letter reaches the field
 // its label names, Return confirms, and the preview is repainted for the new
 // paper at once. No scripted answers: the real dialogs run modally.
-#include "platform/forms/Image.h"
-#include "platform/forms/SpeedButton.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/printer/kvSetPrinter.h"
 #include "tests/window/WindowFixture.h"
 
 #include <QApplication>
@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include <functional>
+
+using namespace kvplatform;
 
 namespace {
 

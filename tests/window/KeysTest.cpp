@@ -2,14 +2,14 @@
 // (scrolling first in a page taller than the view), zoom about a fixed point,
 // the fits, print, close and the popup; the go-to-page entry; the zoom shown
 // in the status bar; a held PageDown on a long document.
-#include "platform/forms/Image.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/ui/Screen.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/ui/Screen.h"
 #include "tests/window/FocusedWindowTest.h"
-#include "window/GoToPage.h"
+#include "kvprev/window/GoToPage.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -25,6 +25,8 @@
 #include <QWheelEvent>
 
 #include <cmath>
+
+using namespace kvplatform;
 
 namespace {
 

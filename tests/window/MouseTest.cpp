@@ -1,10 +1,10 @@
 // The mouse on the page view: the wheel scrolls, a left press drags the page
 // with its frame and shadow, a right press opens the popup menu.
-#include "platform/forms/Image.h"
-#include "platform/forms/Menus.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/Menus.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/Shape.h"
+#include "kvprev/platform/forms/SpeedButton.h"
 #include "tests/window/WindowFixture.h"
 
 #include <QAction>
@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+
+using namespace kvplatform;
 
 namespace {
 

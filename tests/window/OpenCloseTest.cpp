@@ -2,20 +2,22 @@
 // window states, resizing and moving limits, windows kept between showings
 // and windows that live for one showing, re-entry, embedding and the
 // window's events.
-#include "platform/forms/FormErrors.h"
-#include "platform/forms/Image.h"
-#include "platform/forms/Panel.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "printer/kvSetPrinter.h"
+#include "kvprev/platform/forms/FormErrors.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/Panel.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/Shape.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/platform/ui/Screen.h"
+#include "kvprev/printer/kvSetPrinter.h"
 #include "tests/window/WindowFixture.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The page copy: its SVG keeps the page's text as text, and its bitmap has
 // as many pixels as the screen the window is on.
-#include "platform/forms/Menus.h"
-#include "platform/ui/Clipboard.h"
+#include "kvprev/platform/forms/Menus.h"
+#include "kvprev/platform/ui/Clipboard.h"
 #include "tests/window/WindowFixture.h"
 
 #include <QRegularExpression>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // A print that fails from the window's print button: the preview comes back
 // and a real message box, captioned with the window's title, says why. No
 // message-box recorder here: the box is found on screen and closed by a click.
-#include "platform/forms/SpeedButton.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 namespace {
 

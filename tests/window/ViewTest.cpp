@@ -1,14 +1,16 @@
 // The page view: fitting, stepwise zoom with its limits, refitting on
 // resize, the page buttons and the status bar, the frame and the shadow,
 // and repainting a zoomed page from the vector picture without rendering.
-#include "platform/forms/Image.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/SpeedButton.h"
-#include "platform/forms/StatusBar.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/Shape.h"
+#include "kvprev/platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/StatusBar.h"
 #include "tests/window/WindowFixture.h"
 
 #include <QCoreApplication>
+
+using namespace kvplatform;
 
 namespace {
 

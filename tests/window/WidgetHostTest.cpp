@@ -1,11 +1,11 @@
 // KvPreviewWidget in a plain Qt layout: the pages show in it, its signals
 // follow page and zoom, the window's keys work in it, and its Qt parent
 // takes it and the embedded window along.
-#include "platform/forms/Image.h"
-#include "platform/forms/ScrollBox.h"
-#include "platform/forms/SpeedButton.h"
+#include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/ScrollBox.h"
+#include "kvprev/platform/forms/SpeedButton.h"
 #include "tests/window/WindowFixture.h"
-#include "window/KvPreviewWidget.h"
+#include "kvprev/window/KvPreviewWidget.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace kvplatform;
 
 namespace {
 

@@ -1,15 +1,17 @@
 #include "tests/window/WindowFixture.h"
 
-#include "platform/forms/Control.h"
-#include "platform/printing/DialogScript.h"
-#include "platform/printing/Spooler.h"
-#include "platform/printing/VirtualSpooler.h"
-#include "window/VisualThemes.h"
+#include "kvprev/platform/forms/Control.h"
+#include "kvprev/platform/printing/DialogScript.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
+#include "kvprev/window/VisualThemes.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+using namespace kvplatform;
 
 void PreviewWindowTest::SetUp() {
     SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));

@@ -2,9 +2,9 @@
 // Preview components with their windows on the virtual printers of a
 // fixture, driven headless; message boxes are recorded, not shown, and
 // themes are off unless a test turns them on.
-#include "platform/ui/MessageBox.h"
-#include "recorder/kvPrev.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/ui/MessageBox.h"
+#include "kvprev/recorder/kvPrev.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QRect>
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class TControl;
+namespace kvplatform { class TControl; }
 
 class PreviewWindowTest : public ::testing::Test {
 protected:
@@ -36,13 +36,13 @@ protected:
     // Runs `during` inside the modal loop of prev.ShowModal(), then closes.
     static void showModalDoing(TkvPrev& prev, const std::function<void(TkvPrevForm&)>& during);
 
-    static QRect boundsOf(const TControl* control);
-    static void click(TControl* button);
+    static QRect boundsOf(const kvplatform::TControl* control);
+    static void click(kvplatform::TControl* button);
     // Pages the virtual printer received in its last job, and the printer's name.
     static int printedPageCount();
     static QString lastJobPrinter();
     static int jobCount();
 
     QTemporaryDir dir_;
-    TMessageBoxRecorder boxes_;
+    kvplatform::TMessageBoxRecorder boxes_;
 };

@@ -1,11 +1,13 @@
 // Preview windows run headless. A main form exists first, as in a program:
 // closing any other window then only closes that window.
-#include "platform/forms/Form.h"
-#include "platform/ui/Application.h"
-#include "window/kvPrevFrm.h"
+#include "kvprev/platform/forms/Form.h"
+#include "kvprev/platform/ui/Application.h"
+#include "kvprev/window/kvPrevFrm.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
+
+using namespace kvplatform;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
