@@ -52,7 +52,11 @@ void TPieSeries::Add(double value, const QString& label, TColor color) {
 }
 
 TChart::TChart(int width, int height)
-    : scene_(std::make_unique<QGraphicsScene>()), chart_(new QChart), pie_(new QPieSeries), width_(width), height_(height) {
+    : scene_(std::make_unique<QGraphicsScene>()),
+      chart_(new QChart),
+      pie_(new QPieSeries),
+      width_(width),
+      height_(height) {
     scene_->addItem(chart_);
     chart_->addSeries(pie_.series());
     chart_->legend()->hide();

@@ -29,7 +29,8 @@ QString storedForm() {
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     // The classes the stored form names.
-    static const bool registered = (RegisterClass(TButton::StaticClassInfo()), RegisterClass(TkvPrev::StaticClassInfo()), true);
+    static const bool registered =
+        (RegisterClass(TButton::StaticClassInfo()), RegisterClass(TkvPrev::StaticClassInfo()), true);
     (void)registered;
     // The stored form makes the button and the preview component, with their
     // stored properties, the designed paper record and the printer settings.
@@ -58,10 +59,11 @@ void TForm1::Button1Click(TObject*) {
 
 const TClassInfo& TForm1::StaticClassInfo() {
     using P = TPublished<TForm1>;
-    static const TClassInfo info = DeclareClass<TForm1, TForm>("TForm1", {
-        P::Field("Button1", &TForm1::Button1),
-        P::Field("kvPrev1", &TForm1::kvPrev1),
-        P::Method("Button1Click", &TForm1::Button1Click),
-    });
+    static const TClassInfo info =
+        DeclareClass<TForm1, TForm>("TForm1", {
+                                                  P::Field("Button1", &TForm1::Button1),
+                                                  P::Field("kvPrev1", &TForm1::kvPrev1),
+                                                  P::Method("Button1Click", &TForm1::Button1Click),
+                                              });
     return info;
 }

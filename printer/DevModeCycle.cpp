@@ -15,11 +15,9 @@
 
 using namespace kvplatform;
 
-TkvSetPrinter::TDevModeLock::TDevModeLock(TkvSetPrinter& owner, HGLOBAL handle) : FOwner(owner), FHandle(handle)
-{
+TkvSetPrinter::TDevModeLock::TDevModeLock(TkvSetPrinter& owner, HGLOBAL handle) : FOwner(owner), FHandle(handle) {
     void* data = GlobalLock(handle);
-    if (data == nullptr)
-        return;
+    if (data == nullptr) return;
     // A block shorter than the public record is no device mode to change.
     if (GlobalSize(handle) < sizeof(DEVMODEW)) {
         GlobalUnlock(handle);
@@ -29,10 +27,8 @@ TkvSetPrinter::TDevModeLock::TDevModeLock(TkvSetPrinter& owner, HGLOBAL handle) 
     FOwner.ADevMode = FDevMode;
 }
 
-void TkvSetPrinter::TDevModeLock::Unlock()
-{
-    if (FDevMode == nullptr)
-        return;
+void TkvSetPrinter::TDevModeLock::Unlock() {
+    if (FDevMode == nullptr) return;
     FDevMode = nullptr;
     FOwner.ADevMode = nullptr;
     GlobalUnlock(FHandle);
@@ -40,27 +36,22 @@ void TkvSetPrinter::TDevModeLock::Unlock()
 
 void TkvSetPrinter::GetPrinterNames() { Printer().GetPrinter(ADevice, ADriver, APort, hPrtHandle); }
 
-void TkvSetPrinter::HandBackDevMode()
-{
+void TkvSetPrinter::HandBackDevMode() {
     // The same handle: the printer object keeps the block and drops its
     // device context, so that later queries see the change.
     Printer().SetPrinter(ADevice, ADriver, APort, hPrtHandle);
 }
 
-void TkvSetPrinter::TakeCopyOfBlock(const GlobalLockGuard& lock)
-{
+void TkvSetPrinter::TakeCopyOfBlock(const GlobalLockGuard& lock) {
     // The whole block as GlobalSize reports it, which may exceed
     // dmSize + dmDriverExtra.
     DevSize = qint32(GlobalSize(hPrtHandle));
     ASettings.reset();
-    if (lock && DevSize > 0)
-        ASettings = QByteArray(static_cast<const char*>(lock.data()), DevSize);
+    if (lock && DevSize > 0) ASettings = QByteArray(static_cast<const char*>(lock.data()), DevSize);
 }
 
-void TkvSetPrinter::SaveDevMode()
-{
-    if (NoPrinter())
-        return;
+void TkvSetPrinter::SaveDevMode() {
+    if (NoPrinter()) return;
     GetPrinterNames();
     ASettings.reset();
     GlobalLockGuard lock(hPrtHandle);
@@ -73,8 +64,7 @@ void TkvSetPrinter::SaveDevMode()
     }
 }
 
-void TkvSetPrinter::UpdateDevMode(DEVMODEW* DevMode)
-{
+void TkvSetPrinter::UpdateDevMode(DEVMODEW* DevMode) {
     HANDLE opened = nullptr;
     OpenPrinterW(ADevice, &opened, nullptr);
     const ScopedPrinter printer(opened);
@@ -83,10 +73,8 @@ void TkvSetPrinter::UpdateDevMode(DEVMODEW* DevMode)
     SaveDevMode();
 }
 
-bool TkvSetPrinter::RestoreDevMode()
-{
-    if (NoPrinter())
-        return true;
+bool TkvSetPrinter::RestoreDevMode() {
+    if (NoPrinter()) return true;
     bool result = false;
     if (FdsPrinterName == FPrinterName) {
         // The saved copy belongs to this printer.
@@ -133,8 +121,7 @@ bool TkvSetPrinter::RestoreDevMode()
                 // The fresh block's size fields describe its own paper: the
                 // driver is to take the size from the remembered number.
                 dm->dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
-                if ((dm->dmFields & DM_DEFAULTSOURCE) != 0)
-                    dm->dmDefaultSource = SHORT(FBinNumber);
+                if ((dm->dmFields & DM_DEFAULTSOURCE) != 0) dm->dmDefaultSource = SHORT(FBinNumber);
                 UpdateDevMode(dm);
             }
         }
@@ -144,11 +131,9 @@ bool TkvSetPrinter::RestoreDevMode()
     return result;
 }
 
-TkvSetPrinter::TDevModeLock TkvSetPrinter::LockDevMode()
-{
+TkvSetPrinter::TDevModeLock TkvSetPrinter::LockDevMode() {
     // Something else may have changed the printer object's current printer.
-    if (FindPrinterName(CurrentPrinterObjectName()) != FPrinterName)
-        SelectPrinter();
+    if (FindPrinterName(CurrentPrinterObjectName()) != FPrinterName) SelectPrinter();
     // Override whatever others did to the printer object's device mode.
     RestoreDevMode();
     GetPrinterNames();

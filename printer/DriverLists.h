@@ -15,17 +15,20 @@ int DriverListCount(const kvplatform::WCHAR* device, const kvplatform::WCHAR* po
 // Fixed-width names (DC_PAPERNAMES 64, DC_BINNAMES 24 characters per entry),
 // each taken up to its first zero character or its full width. Empty when the
 // driver reports no entries.
-QStringList DriverNameList(const kvplatform::WCHAR* device, const kvplatform::WCHAR* port, kvplatform::WORD query, int width);
+QStringList DriverNameList(const kvplatform::WCHAR* device, const kvplatform::WCHAR* port, kvplatform::WORD query,
+                           int width);
 
 // Unsigned 16-bit numbers (DC_PAPERS, DC_BINS), in the driver's order.
-std::vector<kvplatform::WORD> DriverNumberList(const kvplatform::WCHAR* device, const kvplatform::WCHAR* port, kvplatform::WORD query);
+std::vector<kvplatform::WORD> DriverNumberList(const kvplatform::WCHAR* device, const kvplatform::WCHAR* port,
+                                               kvplatform::WORD query);
 
 // Names paired with numbers, the first `count` entries of the two lists.
 struct TDriverEntry {
     QString Name;
     int Number = 0;
 };
-std::vector<TDriverEntry> PairDriverLists(const QStringList& names, const std::vector<kvplatform::WORD>& numbers, int count);
+std::vector<TDriverEntry> PairDriverLists(const QStringList& names, const std::vector<kvplatform::WORD>& numbers,
+                                          int count);
 
 // The driver's papers, as many as it has paper names (DC_PAPERNAMES with
 // DC_PAPERS), and its bins, as many as it has bin numbers (DC_BINS with

@@ -2,8 +2,7 @@
 
 namespace {
 
-int& Family()
-{
+int& Family() {
     static int family = VER_PLATFORM_WIN32_NT;
     return family;
 }

@@ -23,13 +23,12 @@ constexpr int FormNameBufferLength = 64;
 constexpr double PaperSizeTolerance = 2;
 
 // The paper name as the form record and dmFormName must hold it.
-bool UsableUserPaper(const QString& name, int width, int height)
-{
-    return name.size() <= MaxFormNameLength && width > 0 && height > 0 && width <= MaxPaperEdge && height <= MaxPaperEdge;
+bool UsableUserPaper(const QString& name, int width, int height) {
+    return name.size() <= MaxFormNameLength && width > 0 && height > 0 && width <= MaxPaperEdge &&
+           height <= MaxPaperEdge;
 }
 
-PRINTER_DEFAULTSW AllAccess()
-{
+PRINTER_DEFAULTSW AllAccess() {
     PRINTER_DEFAULTSW defaults;
     defaults.DesiredAccess = PRINTER_ALL_ACCESS;
     return defaults;
@@ -39,46 +38,41 @@ PRINTER_DEFAULTSW AllAccess()
 
 // ---- lists ---------------------------------------------------------------------------
 
-TStringList* TkvSetPrinter::PrinterList()
-{
+TStringList* TkvSetPrinter::PrinterList() {
     FPrinterList.Clear();
     const TPrinterEnumeration e = EnumerateInstalledPrinters();
     if (e.Listed) {
         // This read works without a printer too, and ends that state.
         FPrintersCount = int(e.Printers.size());
         for (const TEnumeratedPrinter& p : e.Printers)
-            if (!p.Hidden)
-                FPrinterList.Add(p.Name);
+            if (!p.Hidden) FPrinterList.Add(p.Name);
     }
     FPrinterList.Sort();
     return &FPrinterList;
 }
 
-TStringList* TkvSetPrinter::FillNameList(TStringList& list, WORD countQuery, WORD namesQuery, int width)
-{
+TStringList* TkvSetPrinter::FillNameList(TStringList& list, WORD countQuery, WORD namesQuery, int width) {
     list.Clear();
-    if (NoPrinter())
-        return &list;
+    if (NoPrinter()) return &list;
     const TDevModeLock lock = LockDevMode();
     const int count = DriverListCount(ADevice, APort, countQuery);
     if (count > 0) {
         const QStringList names = DriverNameList(ADevice, APort, namesQuery, width);
-        for (qsizetype i = 0; i < names.size() && i < count; ++i)
-            list.Add(names[i]);
+        for (qsizetype i = 0; i < names.size() && i < count; ++i) list.Add(names[i]);
     }
     return &list;
 }
 
-TStringList* TkvSetPrinter::PaperList() { return FillNameList(FPaperList, DC_PAPERNAMES, DC_PAPERNAMES, DC_PAPERNAME_WIDTH); }
+TStringList* TkvSetPrinter::PaperList() {
+    return FillNameList(FPaperList, DC_PAPERNAMES, DC_PAPERNAMES, DC_PAPERNAME_WIDTH);
+}
 
 TStringList* TkvSetPrinter::BinList() { return FillNameList(FBinList, DC_BINS, DC_BINNAMES, DC_BINNAME_WIDTH); }
 
 // ---- user papers ---------------------------------------------------------------------
 
-bool TkvSetPrinter::SetUserPaper(const QString& UserPaperName, int CustomW, int CustomH)
-{
-    if (NoPrinter())
-        return false;
+bool TkvSetPrinter::SetUserPaper(const QString& UserPaperName, int CustomW, int CustomH) {
+    if (NoPrinter()) return false;
     bool result = false;
     // Names and sizes that the form record or the device mode cannot hold are
     // refused rather than cut.
@@ -88,15 +82,12 @@ bool TkvSetPrinter::SetUserPaper(const QString& UserPaperName, int CustomW, int 
         AddUserForm(UserPaperName, CustomW, CustomH);
         result = CheckPaperSize(CustomW, CustomH);
     }
-    if (result && FCustomPaperName.isEmpty())
-        FCustomPaperName = UserPaperName;
-    if (!result)
-        FCustomPaperName.clear();
+    if (result && FCustomPaperName.isEmpty()) FCustomPaperName = UserPaperName;
+    if (!result) FCustomPaperName.clear();
     return result;
 }
 
-bool TkvSetPrinter::AddUserForm(const QString& AName, int CustomW, int CustomH)
-{
+bool TkvSetPrinter::AddUserForm(const QString& AName, int CustomW, int CustomH) {
     WCHAR formName[FormNameBufferLength] = {};
     SetFixedWideText(formName, FormNameBufferLength, AName.toStdU16String());
     GetPrinterNames();
@@ -127,8 +118,7 @@ bool TkvSetPrinter::AddUserForm(const QString& AName, int CustomW, int CustomH)
             SetFixedWideText(dm->dmFormName, CCHFORMNAME, AName.toStdU16String());
             int number = 0;
             found = FindPaperNumber(AName, number);
-            if (!found)
-                number = DMPAPER_USER;
+            if (!found) number = DMPAPER_USER;
             dm->dmPaperSize = SHORT(number);
             dm->dmPaperLength = SHORT(CustomH);
             dm->dmPaperWidth = SHORT(CustomW);
@@ -141,32 +131,26 @@ bool TkvSetPrinter::AddUserForm(const QString& AName, int CustomW, int CustomH)
         }
     }
     HandBackDevMode();
-    if (!found)
-        DeleteUserPaper(AName);
+    if (!found) DeleteUserPaper(AName);
     return found;
 }
 
-bool TkvSetPrinter::CheckPaperSize(int CustomW, int CustomH)
-{
+bool TkvSetPrinter::CheckPaperSize(int CustomW, int CustomH) {
     const int xResolution = XResolution();
     const int yResolution = YResolution();
-    if (xResolution <= 0 || yResolution <= 0)
-        return false;
+    if (xResolution <= 0 || yResolution <= 0) return false;
     // A partial tenth counts as a whole one.
     double width = std::ceil(double(PaperWidth()) * 254.0 / xResolution);
     double height = std::ceil(double(PaperHeight()) * 254.0 / yResolution);
     // Compared in the paper's portrait sense.
-    if (Orientation() == poLandscape)
-        std::swap(width, height);
+    if (Orientation() == poLandscape) std::swap(width, height);
     return width >= CustomW - PaperSizeTolerance && width <= CustomW + PaperSizeTolerance &&
            height >= CustomH - PaperSizeTolerance && height <= CustomH + PaperSizeTolerance;
 }
 
-bool TkvSetPrinter::DeleteUserPaper(const QString& UserPaperName)
-{
+bool TkvSetPrinter::DeleteUserPaper(const QString& UserPaperName) {
     bool result = false;
-    if (NoPrinter())
-        return result;
+    if (NoPrinter()) return result;
     GetPrinterNames();
     if (Win32Platform() == VER_PLATFORM_WIN32_NT) {
         const PRINTER_DEFAULTSW defaults = AllAccess();
@@ -182,7 +166,6 @@ bool TkvSetPrinter::DeleteUserPaper(const QString& UserPaperName)
     } else {
         result = true;
     }
-    if (result)
-        FCustomPaperName.clear();
+    if (result) FCustomPaperName.clear();
     return result;
 }

@@ -10,22 +10,16 @@
 
 using namespace kvplatform;
 
-void TkvSetPrinter::SetupDialogShow(TObject* Sender)
-{
-    if (FOnSetupDialogShow)
-        FOnSetupDialogShow(Sender);
+void TkvSetPrinter::SetupDialogShow(TObject* Sender) {
+    if (FOnSetupDialogShow) FOnSetupDialogShow(Sender);
 }
 
-void TkvSetPrinter::SetupDialogClose(TObject* Sender)
-{
-    if (FOnSetupDialogClose)
-        FOnSetupDialogClose(Sender);
+void TkvSetPrinter::SetupDialogClose(TObject* Sender) {
+    if (FOnSetupDialogClose) FOnSetupDialogClose(Sender);
 }
 
-bool TkvSetPrinter::ShowSetupDialog()
-{
-    if (NoPrinter())
-        return false;
+bool TkvSetPrinter::ShowSetupDialog() {
+    if (NoPrinter()) return false;
     // Owned by the component while it runs, freed on every path.
     const std::unique_ptr<TPrinterSetupDialog> dialog(new TPrinterSetupDialog(this));
     dialog->OnShow = TNotifyEvent(this, &TkvSetPrinter::SetupDialogShow);
@@ -33,8 +27,7 @@ bool TkvSetPrinter::ShowSetupDialog()
     // The dialog edits the printer object: give it the component's printer
     // and settings first.
     LockDevMode().Unlock();
-    if (!dialog->Execute())
-        return false;
+    if (!dialog->Execute()) return false;
     // The dialog's printer and choices become the component's; this is no
     // change of printer by name or number, so OnPrinterChange stays quiet.
     FPrinterNumber = Printer().PrinterIndex();
@@ -44,10 +37,8 @@ bool TkvSetPrinter::ShowSetupDialog()
     return true;
 }
 
-bool TkvSetPrinter::ShowPropertiesDialog()
-{
-    if (NoPrinter())
-        return false;
+bool TkvSetPrinter::ShowPropertiesDialog() {
+    if (NoPrinter()) return false;
     LONG r = -1;
     {
         const TDevModeLock lock = LockDevMode();
@@ -56,22 +47,19 @@ bool TkvSetPrinter::ShowPropertiesDialog()
         const ScopedPrinter printer(opened);
         // Without a device mode there is nothing for the driver to edit.
         if (DEVMODEW* dm = lock.DevMode())
-            r = DocumentPropertiesW(nullptr, printer.get(), ADevice, dm, dm, DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+            r = DocumentPropertiesW(nullptr, printer.get(), ADevice, dm, dm,
+                                    DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
         // The printer closes, then the block unlocks, on every path.
     }
-    if (r != IDOK)
-        return false;
+    if (r != IDOK) return false;
     HandBackDevMode();
     SaveDevMode();
     return true;
 }
 
-bool TkvSetPrinter::ShowDialog()
-{
-    if (NoPrinter())
-        return false;
+bool TkvSetPrinter::ShowDialog() {
+    if (NoPrinter()) return false;
     const int ID = ShowPropertiesDialog() ? IDOK : IDCANCEL;
-    if (FOnDialogClose)
-        FOnDialogClose(this, ID);
+    if (FOnDialogClose) FOnDialogClose(this, ID);
     return ID == IDOK;
 }

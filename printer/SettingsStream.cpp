@@ -24,8 +24,7 @@
 
 using namespace kvplatform;
 
-void TkvSetPrinter::DefineProperties(TFiler& Filer)
-{
+void TkvSetPrinter::DefineProperties(TFiler& Filer) {
     TComponent::DefineProperties(Filer);
     Filer.DefineProperty(
         QStringLiteral("DevDataSize"), [this](TReader& r) { ReadDevDataSize(r); },
@@ -42,8 +41,7 @@ void TkvSetPrinter::DefineProperties(TFiler& Filer)
 
 void TkvSetPrinter::WriteDevDataSize(TWriter& Writer) { Writer.WriteInteger(DevSize); }
 
-void TkvSetPrinter::ReadDevDataSize(TReader& Reader)
-{
+void TkvSetPrinter::ReadDevDataSize(TReader& Reader) {
     try {
         DevSize = Reader.ReadInteger();
     } catch (const std::exception&) {
@@ -51,21 +49,17 @@ void TkvSetPrinter::ReadDevDataSize(TReader& Reader)
     }
 }
 
-void TkvSetPrinter::WriteDevData(TStream& Stream)
-{
+void TkvSetPrinter::WriteDevData(TStream& Stream) {
     // A copy that does not match DevSize could not be read back as one:
     // written as no copy at all.
-    if (ASettings && ASettings->size() == DevSize)
-        Stream.WriteBuffer(ASettings->constData(), DevSize);
+    if (ASettings && ASettings->size() == DevSize) Stream.WriteBuffer(ASettings->constData(), DevSize);
 }
 
-void TkvSetPrinter::ReadDevData(TStream& Stream)
-{
+void TkvSetPrinter::ReadDevData(TStream& Stream) {
     ASettings.reset();
     // A block whose length disagrees with "DevDataSize" is dropped.
     const qint64 length = Stream.Size() - Stream.Position();
-    if (length != DevSize || DevSize < 0)
-        return;
+    if (length != DevSize || DevSize < 0) return;
     try {
         QByteArray copy(DevSize, Qt::Uninitialized);
         Stream.ReadBuffer(copy.data(), DevSize);
@@ -75,8 +69,7 @@ void TkvSetPrinter::ReadDevData(TStream& Stream)
     }
 }
 
-void TkvSetPrinter::WriteDesignValue(TWriter& Writer)
-{
+void TkvSetPrinter::WriteDesignValue(TWriter& Writer) {
     try {
         Writer.WriteListBegin();
         Writer.WriteString(FPrinterName);
@@ -86,12 +79,10 @@ void TkvSetPrinter::WriteDesignValue(TWriter& Writer)
         Writer.WriteInteger(FBinNumber);
         Writer.WriteInteger(FDriverVersion);
         Writer.WriteListEnd();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
-void TkvSetPrinter::ReadDesignValue(TReader& Reader)
-{
+void TkvSetPrinter::ReadDesignValue(TReader& Reader) {
     try {
         Reader.ReadListBegin();
         // Taken as stored: the printer is looked up when Loaded selects it.
@@ -105,16 +96,13 @@ void TkvSetPrinter::ReadDesignValue(TReader& Reader)
         // Only a complete list says which printer the saved copy belongs to.
         FOrientation = TPrinterOrientation(quint8(orientation));
         FdsPrinterName = FPrinterName;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // ---- files -----------------------------------------------------------------------------
 
-bool TkvSetPrinter::SaveToFile(const QString& AFile)
-{
-    if (NoPrinter())
-        return false;
+bool TkvSetPrinter::SaveToFile(const QString& AFile) {
+    if (NoPrinter()) return false;
     TMemoryStream stream;
     try {
         stream.WriteComponent(this);
@@ -126,18 +114,16 @@ bool TkvSetPrinter::SaveToFile(const QString& AFile)
     // file error.
     QString error;
     switch (WriteFileAtomically(AFile, stream.Bytes(), &error)) {
-    case AtomicWriteStatus::Written: return true;
-    case AtomicWriteStatus::NotCreated: throw EFCreateError(error);
-    case AtomicWriteStatus::NotWritten: break;
+        case AtomicWriteStatus::Written: return true;
+        case AtomicWriteStatus::NotCreated: throw EFCreateError(error);
+        case AtomicWriteStatus::NotWritten: break;
     }
     return false;
 }
 
-bool TkvSetPrinter::LoadFromFile(const QString& AFile)
-{
+bool TkvSetPrinter::LoadFromFile(const QString& AFile) {
     const QFileInfo info(AFile);
-    if (NoPrinter() || !info.exists() || info.isDir())
-        return false;
+    if (NoPrinter() || !info.exists() || info.isDir()) return false;
     TFileStream file(AFile, fmOpenRead | fmShareDenyNone);
     try {
         file.ReadComponent(this);

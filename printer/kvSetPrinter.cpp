@@ -8,23 +8,22 @@
 
 using namespace kvplatform;
 
-const TClassInfo& TkvPrinterProperties::StaticClassInfo()
-{
+const TClassInfo& TkvPrinterProperties::StaticClassInfo() {
     static const TClassInfo info = DeclareClass<TkvPrinterProperties, TPersistent>("TkvPrinterProperties", {});
     return info;
 }
 
-const TClassInfo& TkvSetPrinter::StaticClassInfo()
-{
+const TClassInfo& TkvSetPrinter::StaticClassInfo() {
     using P = TPublished<TkvSetPrinter>;
-    static const TClassInfo info = DeclareClass<TkvSetPrinter, TComponent>("TkvSetPrinter", {
-        P::String("PrinterName", &TkvSetPrinter::PrinterName, &TkvSetPrinter::SetPrinterName),
-        P::Object("Properties", &TkvSetPrinter::Properties),
-        P::Event("OnDialogClose", &TkvSetPrinter::FOnDialogClose),
-        P::Event("OnPrinterChange", &TkvSetPrinter::FOnPrinterChange),
-        P::Event("OnSetupDialogClose", &TkvSetPrinter::FOnSetupDialogClose),
-        P::Event("OnSetupDialogShow", &TkvSetPrinter::FOnSetupDialogShow),
-    });
+    static const TClassInfo info = DeclareClass<TkvSetPrinter, TComponent>(
+        "TkvSetPrinter", {
+                             P::String("PrinterName", &TkvSetPrinter::PrinterName, &TkvSetPrinter::SetPrinterName),
+                             P::Object("Properties", &TkvSetPrinter::Properties),
+                             P::Event("OnDialogClose", &TkvSetPrinter::FOnDialogClose),
+                             P::Event("OnPrinterChange", &TkvSetPrinter::FOnPrinterChange),
+                             P::Event("OnSetupDialogClose", &TkvSetPrinter::FOnSetupDialogClose),
+                             P::Event("OnSetupDialogShow", &TkvSetPrinter::FOnSetupDialogShow),
+                         });
     return info;
 }
 
@@ -36,8 +35,7 @@ namespace {
 // Printer().Printers()[index], with the list's own out-of-range error for an
 // index the printer object's list lacks (a printer installed after the list
 // was built).
-QString PrinterObjectEntry(int index)
-{
+QString PrinterObjectEntry(int index) {
     const QStringList& printers = Printer().Printers();
     if (index < 0 || index >= printers.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
@@ -46,8 +44,7 @@ QString PrinterObjectEntry(int index)
 
 }  // namespace
 
-TkvSetPrinter::TkvSetPrinter(TComponent* AOwner) : TComponent(AOwner)
-{
+TkvSetPrinter::TkvSetPrinter(TComponent* AOwner) : TComponent(AOwner) {
     // Only the count is taken: no printer is selected and the printer object
     // is not touched until the owner sets PrinterName or a stream is read.
     FPrintersCount = PrintersCount();
@@ -55,11 +52,9 @@ TkvSetPrinter::TkvSetPrinter(TComponent* AOwner) : TComponent(AOwner)
 
 TkvSetPrinter::~TkvSetPrinter() = default;
 
-void TkvSetPrinter::Loaded()
-{
+void TkvSetPrinter::Loaded() {
     TComponent::Loaded();
-    if (NoPrinter())
-        return;
+    if (NoPrinter()) return;
     SelectPrinter();
     RestoreDevMode();
 }
@@ -68,49 +63,38 @@ QString TkvSetPrinter::CurrentPrinterObjectName() { return PrinterObjectEntry(Pr
 
 // ---- enumeration and name matching ----------------------------------------------
 
-int TkvSetPrinter::PrintersCount() const
-{
+int TkvSetPrinter::PrintersCount() const {
     const TPrinterEnumeration e = EnumerateInstalledPrinters();
     return e.Listed ? int(e.Printers.size()) : 0;
 }
 
-QString TkvSetPrinter::FindPrinterName(const QString& Text) const
-{
-    if (Text.isEmpty())
-        return {};
+QString TkvSetPrinter::FindPrinterName(const QString& Text) const {
+    if (Text.isEmpty()) return {};
     const TPrinterEnumeration e = EnumerateInstalledPrinters();
-    if (!e.Listed)
-        return {};
+    if (!e.Listed) return {};
     FPrintersCount = int(e.Printers.size());
     const int i = IndexOfPrinterInText(e.Printers, Text);
     return i < 0 ? QString() : e.Printers[std::size_t(i)].Name;
 }
 
-int TkvSetPrinter::FindPrinterIndex(const QString& Text) const
-{
-    if (Text.isEmpty())
-        return -1;
+int TkvSetPrinter::FindPrinterIndex(const QString& Text) const {
+    if (Text.isEmpty()) return -1;
     const TPrinterEnumeration e = EnumerateInstalledPrinters();
-    if (!e.Listed)
-        return -1;
+    if (!e.Listed) return -1;
     FPrintersCount = int(e.Printers.size());
     return IndexOfPrinterInText(e.Printers, Text);
 }
 
 // ---- selection --------------------------------------------------------------------
 
-QString TkvSetPrinter::PrinterName() const
-{
-    if (NoPrinter())
-        return {};
+QString TkvSetPrinter::PrinterName() const {
+    if (NoPrinter()) return {};
     // Looked up again, so that a printer that has gone away reads as empty.
     return FindPrinterName(FPrinterName);
 }
 
-void TkvSetPrinter::SetPrinterName(const QString& Value)
-{
-    if (NoPrinter())
-        return;
+void TkvSetPrinter::SetPrinterName(const QString& Value) {
+    if (NoPrinter()) return;
     const QString oldName = FPrinterName;
     FPrinterName = FindPrinterName(Value);
     if (FPrinterName.isEmpty()) {
@@ -118,18 +102,14 @@ void TkvSetPrinter::SetPrinterName(const QString& Value)
         FPrinterName = FindPrinterName(CurrentPrinterObjectName());
     }
     // While a stream is read only the name is recorded; Loaded applies it.
-    if (ComponentState().Contains(csLoading) || ComponentState().Contains(csReading))
-        return;
+    if (ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) return;
     SelectPrinter();
     RestoreDevMode();
-    if (!ComponentState().Contains(csDesigning) && FOnPrinterChange && FPrinterName != oldName)
-        FOnPrinterChange(this);
+    if (!ComponentState().Contains(csDesigning) && FOnPrinterChange && FPrinterName != oldName) FOnPrinterChange(this);
 }
 
-void TkvSetPrinter::SetPrinterNumber(int Value)
-{
-    if (NoPrinter())
-        return;
+void TkvSetPrinter::SetPrinterNumber(int Value) {
+    if (NoPrinter()) return;
     const QString oldName = FPrinterName;
     if (Value >= 0 && Value < FPrintersCount) {
         FPrinterNumber = Value;
@@ -141,12 +121,10 @@ void TkvSetPrinter::SetPrinterNumber(int Value)
     }
     SelectPrinter();
     RestoreDevMode();
-    if (FOnPrinterChange && FPrinterName != oldName)
-        FOnPrinterChange(this);
+    if (FOnPrinterChange && FPrinterName != oldName) FOnPrinterChange(this);
 }
 
-void TkvSetPrinter::SelectPrinter()
-{
+void TkvSetPrinter::SelectPrinter() {
     FPrinterNumber = FindPrinterIndex(FPrinterName);
     Printer().SetPrinterIndex(FPrinterNumber);
     GetPrinterNames();
@@ -160,16 +138,13 @@ void TkvSetPrinter::SelectPrinter()
     GetPrinterNames();
 }
 
-void TkvSetPrinter::CallSetting()
-{
+void TkvSetPrinter::CallSetting() {
     SelectPrinter();
     RestoreDevMode();
 }
 
-void TkvSetPrinter::GetPrinterInfo(bool GetFlag)
-{
-    if (NoPrinter())
-        return;
+void TkvSetPrinter::GetPrinterInfo(bool GetFlag) {
+    if (NoPrinter()) return;
     FPrinterName = FindPrinterName(CurrentPrinterObjectName());
     if (GetFlag) {
         SelectPrinter();
@@ -178,7 +153,6 @@ void TkvSetPrinter::GetPrinterInfo(bool GetFlag)
     // The printer object's device mode becomes the saved copy; on another
     // printer RestoreDevMode then keeps only orientation, paper and bin.
     SaveDevMode();
-    if (FPrinterName != FdsPrinterName)
-        SelectPrinter();
+    if (FPrinterName != FdsPrinterName) SelectPrinter();
     RestoreDevMode();
 }

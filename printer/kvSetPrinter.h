@@ -211,7 +211,8 @@ private:
     // User papers.
     bool AddUserForm(const QString& AName, int CustomW, int CustomH);
     bool CheckPaperSize(int CustomW, int CustomH);
-    kvplatform::TStringList* FillNameList(kvplatform::TStringList& list, kvplatform::WORD countQuery, kvplatform::WORD namesQuery, int width);
+    kvplatform::TStringList* FillNameList(kvplatform::TStringList& list, kvplatform::WORD countQuery,
+                                          kvplatform::WORD namesQuery, int width);
 
     // Stream records.
     void ReadDevDataSize(kvplatform::TReader& Reader);

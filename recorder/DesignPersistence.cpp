@@ -67,8 +67,8 @@ void TCustomkvPrev::ReadDesignPaperValue(TReader& reader) {
                 if (!NextIsString(reader)) return;
                 *field = reader.ReadString();
             }
-            for (int* field : {&FPaperWidth, &FPaperHeight, &FXResolution, &FYResolution, &FOrientation,
-                               &FLeftOffset, &FRightOffset, &FTopOffset, &FBottomOffset, &FPaperNumber}) {
+            for (int* field : {&FPaperWidth, &FPaperHeight, &FXResolution, &FYResolution, &FOrientation, &FLeftOffset,
+                               &FRightOffset, &FTopOffset, &FBottomOffset, &FPaperNumber}) {
                 if (!NextIsInteger(reader)) return;
                 *field = reader.ReadInteger();
             }
@@ -76,8 +76,7 @@ void TCustomkvPrev::ReadDesignPaperValue(TReader& reader) {
         // Step over what is left of the record so that the next one reads.
         while (!reader.EndOfList()) reader.SkipValue();
         reader.ReadListEnd();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void TCustomkvPrev::WritePrinterData(TStream& stream) { stream.WriteComponent(FTempSetPrinter); }

@@ -102,7 +102,8 @@ void TCustomkvPrev::TextRectJust(int X1, int X2, int Y1, int Y2, const QString& 
     if (mustNarrow(width, extent.cx)) change.widthPercent = Roundoff(double(width) / extent.cx * 100);
     DerivedFont font(canvas, change);
     const long long left = std::min(X1, X2);
-    spread(canvas, chars, width, [&](long long pen, const QString& c) { canvas.TextOut(ClampToInt(left + pen), y, c); });
+    spread(canvas, chars, width,
+           [&](long long pen, const QString& c) { canvas.TextOut(ClampToInt(left + pen), y, c); });
 }
 
 void TCustomkvPrev::TextRectJustTate(int X1, int X2, int Y1, int Y2, const QString& Text) {
@@ -145,12 +146,16 @@ void TCustomkvPrev::TextSpecial(int X, int Y, int R, int V, const QString& Text)
 
 void TCustomkvPrev::TextRectLCEx(int X1, int X2, int Y1, int Y2, const QString& Text) {
     if (!FCanvas) return;
-    if (FCanvas->TextWidth(Text) < std::llabs((long long)X2 - X1)) TextRectLC(X1, X2, Y1, Y2, Text);
-    else TextRectJust(X1, X2, Y1, Y2, Text);
+    if (FCanvas->TextWidth(Text) < std::llabs((long long)X2 - X1))
+        TextRectLC(X1, X2, Y1, Y2, Text);
+    else
+        TextRectJust(X1, X2, Y1, Y2, Text);
 }
 
 void TCustomkvPrev::TextRectCCEx(int X1, int X2, int Y1, int Y2, const QString& Text) {
     if (!FCanvas) return;
-    if (FCanvas->TextWidth(Text) < std::llabs((long long)X2 - X1)) TextRectCC(X1, X2, Y1, Y2, Text);
-    else TextRectJust(X1, X2, Y1, Y2, Text);
+    if (FCanvas->TextWidth(Text) < std::llabs((long long)X2 - X1))
+        TextRectCC(X1, X2, Y1, Y2, Text);
+    else
+        TextRectJust(X1, X2, Y1, Y2, Text);
 }

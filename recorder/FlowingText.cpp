@@ -86,7 +86,8 @@ int TCustomkvPrev::StringListOut(TStringList& SL, TFormatOptions Options, int Xl
                     if (fit.Consumed != fitted) drawn = line.left(fitted).toString() + Pulled;
                     adjust = -canvas.TextWidth(Pulled);
                     fit.DX.resize(std::size_t(Count), 0);
-                    for (int j = Count - pulled; j <= Count - 2; ++j) fit.DX[std::size_t(j)] = std::abs(adjust / pulled);
+                    for (int j = Count - pulled; j <= Count - 2; ++j)
+                        fit.DX[std::size_t(j)] = std::abs(adjust / pulled);
                 }
             }
             // A line that gave characters away is spread over its gaps, one that

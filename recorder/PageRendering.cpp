@@ -13,8 +13,10 @@ int clampPage(int page, int count) { return page <= 0 ? 1 : page >= count ? coun
 
 TMetafile* TCustomkvPrev::GetMetaImage(int Page) {
     if (FDrawType == dtNone) return nullptr;
-    if (FDrawType == dtCont) renderRecordedPage(clampPage(Page, FPageCount));
-    else renderOnDemandPage(clampPage(Page, FPageCount));
+    if (FDrawType == dtCont)
+        renderRecordedPage(clampPage(Page, FPageCount));
+    else
+        renderOnDemandPage(clampPage(Page, FPageCount));
     return FMetaImage.get();
 }
 

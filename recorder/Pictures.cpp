@@ -42,8 +42,10 @@ void TCustomkvPrev::DrawPict(int X1, int Y1, const QString& FileName) {
     SetBkMode(FCanvas->Handle(), TRANSPARENT);
     TGraphic* graphic = picture.Graphic();
     const RECT box{X1, Y1, X1 + picture.Width(), Y1 + picture.Height()};
-    if (auto* vector = dynamic_cast<TMetafileGraphic*>(graphic)) FCanvas->StretchDraw(box, vector->Metafile());
-    else if (auto* raster = dynamic_cast<TRasterGraphic*>(graphic)) FCanvas->StretchDraw(box, raster->Image());
+    if (auto* vector = dynamic_cast<TMetafileGraphic*>(graphic))
+        FCanvas->StretchDraw(box, vector->Metafile());
+    else if (auto* raster = dynamic_cast<TRasterGraphic*>(graphic))
+        FCanvas->StretchDraw(box, raster->Image());
     Application()->ProcessMessages();
 }
 
@@ -69,9 +71,12 @@ void TCustomkvPrev::StretchDrawPict(int X1, int X2, int Y1, int Y2, bool IsFit, 
     }
     SetBkMode(FCanvas->Handle(), TRANSPARENT);
     TGraphic* graphic = picture.Graphic();
-    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) StretchDrawBitmap(r, bitmap);
-    else if (auto* vector = dynamic_cast<TMetafileGraphic*>(graphic)) StretchDrawMetaFile(r, &vector->Metafile());
-    else if (auto* raster = dynamic_cast<TRasterGraphic*>(graphic)) FCanvas->StretchDraw(r, raster->Image());
+    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic))
+        StretchDrawBitmap(r, bitmap);
+    else if (auto* vector = dynamic_cast<TMetafileGraphic*>(graphic))
+        StretchDrawMetaFile(r, &vector->Metafile());
+    else if (auto* raster = dynamic_cast<TRasterGraphic*>(graphic))
+        FCanvas->StretchDraw(r, raster->Image());
     Application()->ProcessMessages();
 }
 

@@ -17,13 +17,13 @@ constexpr int VK_CONTROL = 17;
 
 void TCustomkvPrev::Print() {
     if (FDrawType == dtNone) {
-        MessageBox(QStringLiteral("Canvasへの描画コードが見つかりません．　　"), QStringLiteral("印刷プレビュー制御コンポーネント"),
-                   MB_OK | MB_ICONWARNING);
+        MessageBox(QStringLiteral("Canvasへの描画コードが見つかりません．　　"),
+                   QStringLiteral("印刷プレビュー制御コンポーネント"), MB_OK | MB_ICONWARNING);
         return;
     }
     if (FNoPrinter) {
-        MessageBox(QStringLiteral("プリンタがインストールされていないので印刷できません．　　"), QStringLiteral(" 印刷"),
-                   MB_OK | MB_ICONINFORMATION);
+        MessageBox(QStringLiteral("プリンタがインストールされていないので印刷できません．　　"),
+                   QStringLiteral(" 印刷"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     UpdatePaperInfo();
@@ -73,7 +73,8 @@ void TCustomkvPrev::Print() {
             TCanvas& canvas = printer.Canvas();
             SetPrinterCanvasMapping(canvas);
             if (TMetafile* picture = GetMetaImage(p)) {
-                const RECT into = FInversePrint ? RECT{FViewWidth, FViewHeight, 0, 0} : RECT{0, 0, FViewWidth, FViewHeight};
+                const RECT into =
+                    FInversePrint ? RECT{FViewWidth, FViewHeight, 0, 0} : RECT{0, 0, FViewWidth, FViewHeight};
                 canvas.StretchDraw(into, *picture);
             }
             Application()->ProcessMessages();

@@ -34,8 +34,7 @@ int roundToInt(double v) {
 bool IsBlankChar(QChar c) { return c == u' ' || c == u'\u3000'; }
 bool IsBreakChar(QChar c) { return IsBlankChar(c) || c.unicode() >= 256; }
 
-TLineFitter::TLineFitter(const LOGFONTW& Font, int Resolution, double FontHeight, double Width,
-                         TFormatOptions Options)
+TLineFitter::TLineFitter(const LOGFONTW& Font, int Resolution, double FontHeight, double Width, TFormatOptions Options)
     : FResolution(Resolution), FFontHeight(std::fabs(FontHeight)), FOptions(Options) {
     LOGFONTW reference = Font;
     reference.lfHeight = -LONG(ReferenceEm);
@@ -68,9 +67,7 @@ int TLineFitter::kerning(QChar first, QChar second) const {
     return FKerning[first.unicode() * KerningCodes + second.unicode()];
 }
 
-double TLineFitter::toDevice(double emUnits) const {
-    return FFontHeight * emUnits / ReferenceEm * FResolution / 1440;
-}
+double TLineFitter::toDevice(double emUnits) const { return FFontHeight * emUnits / ReferenceEm * FResolution / 1440; }
 
 TFittedLine TLineFitter::Fit(QStringView S) {
     TFittedLine line;
@@ -164,8 +161,8 @@ TFittedLine TLineFitter::Fit(QStringView S) {
     return line;
 }
 
-void FitTextLine(const QString& S, HFONT Font, int Resolution, double FontHeight, double Width,
-                 TFormatOptions Options, int& XOffset, int& Count, TDXArray& DX, QString& Rest) {
+void FitTextLine(const QString& S, HFONT Font, int Resolution, double FontHeight, double Width, TFormatOptions Options,
+                 int& XOffset, int& Count, TDXArray& DX, QString& Rest) {
     LOGFONTW lf;
     if (GetObjectW(Font, int(sizeof lf), &lf) != int(sizeof lf)) lf = gdi::DefaultLogFont();
     TLineFitter fitter(lf, Resolution, FontHeight, Width, Options);

@@ -14,7 +14,9 @@
 #include <memory>
 #include <vector>
 
-namespace kvplatform { class ScaledFont; }
+namespace kvplatform {
+class ScaledFont;
+}
 
 enum TFormatOption { foJustify, foEven, foRight, foCenter, foKerning };
 using TFormatOptions = kvplatform::TSet<TFormatOption>;
@@ -41,7 +43,8 @@ struct TFittedLine {
 // length is set in time proportional to its length.
 class TLineFitter {
 public:
-    TLineFitter(const kvplatform::LOGFONTW& Font, int Resolution, double FontHeight, double Width, TFormatOptions Options);
+    TLineFitter(const kvplatform::LOGFONTW& Font, int Resolution, double FontHeight, double Width,
+                TFormatOptions Options);
     ~TLineFitter();
     TLineFitter(const TLineFitter&) = delete;
     TLineFitter& operator=(const TLineFitter&) = delete;

@@ -15,16 +15,17 @@ namespace {
 struct ZipLayout {
     int fromRight, fromEdge;
     int boxWidth, boxHeight;
-    int pitch;          // from box to box
-    int secondGroup;    // from the first box to the first of the second group
+    int pitch;                   // from box to box
+    int secondGroup;             // from the first box to the first of the second group
     POINT hyphenFrom, hyphenTo;  // from the first box's corner
     int firstPen, secondPen;
-    int digitDrop;      // portrait digits: the box moved down by this
+    int digitDrop;  // portrait digits: the box moved down by this
 };
 
 constexpr ZipLayout kZipLayouts[2][2] = {
     // ZipOut: portrait, landscape
-    {{552, 120, 60, 85, 70, 216, {200, 40}, {214, 40}, 5, 2, 0}, {205, 552, 85, 60, 70, 216, {40, 200}, {40, 215}, 5, 2, 0}},
+    {{552, 120, 60, 85, 70, 216, {200, 40}, {214, 40}, 5, 2, 0},
+     {205, 552, 85, 60, 70, 216, {40, 200}, {40, 215}, 5, 2, 0}},
     // ZipOutEx: portrait, landscape
     {{1007, 185, 105, 138, 120, 370, {345, 65}, {368, 65}, 7, 3, 2},
      {323, 1007, 138, 105, 120, 370, {65, 345}, {65, 367}, 7, 3, 0}},
@@ -32,7 +33,8 @@ constexpr ZipLayout kZipLayouts[2][2] = {
 
 constexpr TColor kPreviewBoxColor = 0x00AAAAFF;  // light red: boxes that will not print
 
-void drawZip(TCustomkvPrev& prev, bool large, const QString& zip, int offsetX, int offsetY, bool prtOut, int dispOffsetY) {
+void drawZip(TCustomkvPrev& prev, bool large, const QString& zip, int offsetX, int offsetY, bool prtOut,
+             int dispOffsetY) {
     TCanvas* canvas = prev.Canvas();
     if (!canvas) return;
     TkvSetPrinter* printer = prev.kvSetPrinter();
@@ -44,12 +46,14 @@ void drawZip(TCustomkvPrev& prev, bool large, const QString& zip, int offsetX, i
     // The print offsets apply to printed pages only.
     if (!prev.Printing()) offsetX = offsetY = 0;
     const long long x0 = (long long)prev.ViewWidth() - l.fromRight + offsetX + (landscape ? dispOffsetY : 0);
-    const long long y0 = landscape ? (long long)prev.ViewHeight() - l.fromEdge + offsetY : (long long)l.fromEdge + dispOffsetY + offsetY;
+    const long long y0 =
+        landscape ? (long long)prev.ViewHeight() - l.fromEdge + offsetY : (long long)l.fromEdge + dispOffsetY + offsetY;
 
     // The corner of box i (0 to 6) along the row or the column.
     auto corner = [&](int i) {
         const long long along = i < 3 ? (long long)i * l.pitch : l.secondGroup + (long long)(i - 3) * l.pitch;
-        return landscape ? POINT{ClampToInt(x0), ClampToInt(y0 + along)} : POINT{ClampToInt(x0 + along), ClampToInt(y0)};
+        return landscape ? POINT{ClampToInt(x0), ClampToInt(y0 + along)}
+                         : POINT{ClampToInt(x0 + along), ClampToInt(y0)};
     };
     auto box = [&](int i) {
         const POINT p = corner(i);
@@ -77,8 +81,8 @@ void drawZip(TCustomkvPrev& prev, bool large, const QString& zip, int offsetX, i
             prev.TextSpecial(ClampToInt(x0 + c + 3), ClampToInt((long long)p.y + e), 270, 100, digits[i]);
         } else {
             const long long top = (long long)p.y + l.digitDrop;
-            prev.TextRectCC(p.x, ClampToInt((long long)p.x + l.boxWidth), ClampToInt(top), ClampToInt(top + l.boxHeight),
-                            digits[i]);
+            prev.TextRectCC(p.x, ClampToInt((long long)p.x + l.boxWidth), ClampToInt(top),
+                            ClampToInt(top + l.boxHeight), digits[i]);
         }
     }
 }

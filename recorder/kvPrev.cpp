@@ -187,11 +187,13 @@ void TCustomkvPrev::PrintFromForm() {
 
 const TClassInfo& TCustomkvPrev::StaticClassInfo() {
     using P = TPublished<TCustomkvPrev>;
-    static const TClassInfo info = DeclareClass<TCustomkvPrev, TComponent>("TCustomkvPrev", {
-        P::Boolean("ImageDrag", &TCustomkvPrev::ImageDrag, &TCustomkvPrev::SetImageDrag).Default(true),
-        P::Boolean("ImageShade", &TCustomkvPrev::ImageShade, &TCustomkvPrev::SetImageShade).Default(true),
-        P::Color("FormColor", &TCustomkvPrev::FormColor, &TCustomkvPrev::SetFormColor).Default(clBtnFace),
-    });
+    static const TClassInfo info = DeclareClass<TCustomkvPrev, TComponent>(
+        "TCustomkvPrev",
+        {
+            P::Boolean("ImageDrag", &TCustomkvPrev::ImageDrag, &TCustomkvPrev::SetImageDrag).Default(true),
+            P::Boolean("ImageShade", &TCustomkvPrev::ImageShade, &TCustomkvPrev::SetImageShade).Default(true),
+            P::Color("FormColor", &TCustomkvPrev::FormColor, &TCustomkvPrev::SetFormColor).Default(clBtnFace),
+        });
     return info;
 }
 
@@ -200,53 +202,56 @@ TkvPrev::TkvPrev(TComponent* AOwner) : TCustomkvPrev(AOwner) { FAboutVCL = QStri
 const TClassInfo& TkvPrev::StaticClassInfo() {
     using P = TPublished<TkvPrev>;
     using B = TCustomkvPrev;
-    static const TClassInfo info = DeclareClass<TkvPrev, TCustomkvPrev>("TkvPrev", {
-        P::String("AboutVCL", [](const TkvPrev& p) { return p.AboutVCL(); }),
-        P::Component("kvSetPrinter", [](const TkvPrev& p) { return p.kvSetPrinter(); },
-                     [](TkvPrev& p, TkvSetPrinter* v) { p.SetkvSetPrinter(v); }),
-        P::Integer("LeftMargin", &B::LeftMargin, &B::SetLeftMargin),
-        P::Integer("TopMargin", &B::TopMargin, &B::SetTopMargin),
-        P::Integer("RightMargin", &B::RightMargin, &B::SetRightMargin),
-        P::Integer("BottomMargin", &B::BottomMargin, &B::SetBottomMargin),
-        P::Integer("HeaderMargin", &B::HeaderMargin, &B::SetHeaderMargin),
-        P::Integer("FooterMargin", &B::FooterMargin, &B::SetFooterMargin),
-        P::Integer("PageCount", &B::PageCount, &B::SetPageCount),
-        P::Set("BtnOptions", TkvPrevBtnOptionInfo(), &B::BtnOptions, &B::SetBtnOptions),
-        P::String("Title", &B::Title, &B::SetTitle),
-        P::Integer("Cursor", &B::Cursor, &B::SetCursor),
-        P::Integer("FormLeft", &B::FormLeft, &B::SetFormLeft),
-        P::Integer("FormTop", &B::FormTop, &B::SetFormTop),
-        P::Integer("FormWidth", &B::FormWidth, &B::SetFormWidth),
-        P::Integer("FormHeight", &B::FormHeight, &B::SetFormHeight),
-        P::String("FormName", &B::FormName, &B::SetFormName),
-        P::Boolean("FormIconBar", &B::FormIconBar, &B::SetFormIconBar),
-        P::Boolean("FormCanMove", &B::FormCanMove, &B::SetFormCanMove),
-        P::Boolean("FormCanResize", &B::FormCanResize, &B::SetFormCanResize),
-        P::Set("FormBorderIcons", BorderIconInfo(), &B::FormBorderIcons, &B::SetFormBorderIcons),
-        P::Enum("FormBorderStyle", FormBorderStyleInfo(), &B::FormBorderStyle, &B::SetFormBorderStyle),
-        P::Enum("FormPosition", PositionInfo(), &B::FormPosition, &B::SetFormPosition),
-        P::Enum("FormWindowState", TkvPrevFormWindowStateInfo(), &B::FormWindowState, &B::SetFormWindowState),
-        P::Boolean("FormStatusBar", &B::FormStatusBar, &B::SetFormStatusBar),
-        P::String("StatusBarText", &B::StatusBarText, &B::SetStatusBarText),
-        P::Color("PaperColor", &B::PaperColor, &B::SetPaperColor),
-        P::Boolean("ViewClip", &B::ViewClip, &B::SetViewClip),
-        P::Integer("PrintOffsetX", &B::PrintOffsetX, &B::SetPrintOffsetX),
-        P::Integer("PrintOffsetY", &B::PrintOffsetY, &B::SetPrintOffsetY),
-        P::Enum("ZoomType", TkvPrevZoomTypeInfo(), &B::ZoomType, &B::SetZoomType),
-        P::Boolean("InversePrint", &B::InversePrint, &B::SetInversePrint),
-        P::Enum("KinsokuRule", TKinsokuRuleInfo(), &B::KinsokuRule, &B::SetKinsokuRule).Default(krTables),
-        P::Event("OnFormShow", &B::OnFormShow),
-        P::Event("OnFormClose", &B::OnFormClose),
-        P::Event("OnFormCloseQuery", &B::OnFormCloseQuery),
-        P::Event("OnFormDestroy", &B::OnFormDestroy),
-        P::Event("OnBeforeView", &B::OnBeforeView),
-        P::Event("OnAfterView", &B::OnAfterView),
-        P::Event("OnResize", &B::OnResize),
-        P::Event("OnPrint", &B::OnPrint),
-        P::Event("OnNoPrintDraw", &B::OnNoPrintDraw),
-        P::Event("OnPrinterSetupDialog", &B::OnPrinterSetupDialog),
-        P::Event("OnPrintButtonClick", &B::OnPrintButtonClick),
-    });
+    static const TClassInfo info = DeclareClass<TkvPrev, TCustomkvPrev>(
+        "TkvPrev",
+        {
+            P::String("AboutVCL", [](const TkvPrev& p) { return p.AboutVCL(); }),
+            P::Component(
+                "kvSetPrinter", [](const TkvPrev& p) { return p.kvSetPrinter(); },
+                [](TkvPrev& p, TkvSetPrinter* v) { p.SetkvSetPrinter(v); }),
+            P::Integer("LeftMargin", &B::LeftMargin, &B::SetLeftMargin),
+            P::Integer("TopMargin", &B::TopMargin, &B::SetTopMargin),
+            P::Integer("RightMargin", &B::RightMargin, &B::SetRightMargin),
+            P::Integer("BottomMargin", &B::BottomMargin, &B::SetBottomMargin),
+            P::Integer("HeaderMargin", &B::HeaderMargin, &B::SetHeaderMargin),
+            P::Integer("FooterMargin", &B::FooterMargin, &B::SetFooterMargin),
+            P::Integer("PageCount", &B::PageCount, &B::SetPageCount),
+            P::Set("BtnOptions", TkvPrevBtnOptionInfo(), &B::BtnOptions, &B::SetBtnOptions),
+            P::String("Title", &B::Title, &B::SetTitle),
+            P::Integer("Cursor", &B::Cursor, &B::SetCursor),
+            P::Integer("FormLeft", &B::FormLeft, &B::SetFormLeft),
+            P::Integer("FormTop", &B::FormTop, &B::SetFormTop),
+            P::Integer("FormWidth", &B::FormWidth, &B::SetFormWidth),
+            P::Integer("FormHeight", &B::FormHeight, &B::SetFormHeight),
+            P::String("FormName", &B::FormName, &B::SetFormName),
+            P::Boolean("FormIconBar", &B::FormIconBar, &B::SetFormIconBar),
+            P::Boolean("FormCanMove", &B::FormCanMove, &B::SetFormCanMove),
+            P::Boolean("FormCanResize", &B::FormCanResize, &B::SetFormCanResize),
+            P::Set("FormBorderIcons", BorderIconInfo(), &B::FormBorderIcons, &B::SetFormBorderIcons),
+            P::Enum("FormBorderStyle", FormBorderStyleInfo(), &B::FormBorderStyle, &B::SetFormBorderStyle),
+            P::Enum("FormPosition", PositionInfo(), &B::FormPosition, &B::SetFormPosition),
+            P::Enum("FormWindowState", TkvPrevFormWindowStateInfo(), &B::FormWindowState, &B::SetFormWindowState),
+            P::Boolean("FormStatusBar", &B::FormStatusBar, &B::SetFormStatusBar),
+            P::String("StatusBarText", &B::StatusBarText, &B::SetStatusBarText),
+            P::Color("PaperColor", &B::PaperColor, &B::SetPaperColor),
+            P::Boolean("ViewClip", &B::ViewClip, &B::SetViewClip),
+            P::Integer("PrintOffsetX", &B::PrintOffsetX, &B::SetPrintOffsetX),
+            P::Integer("PrintOffsetY", &B::PrintOffsetY, &B::SetPrintOffsetY),
+            P::Enum("ZoomType", TkvPrevZoomTypeInfo(), &B::ZoomType, &B::SetZoomType),
+            P::Boolean("InversePrint", &B::InversePrint, &B::SetInversePrint),
+            P::Enum("KinsokuRule", TKinsokuRuleInfo(), &B::KinsokuRule, &B::SetKinsokuRule).Default(krTables),
+            P::Event("OnFormShow", &B::OnFormShow),
+            P::Event("OnFormClose", &B::OnFormClose),
+            P::Event("OnFormCloseQuery", &B::OnFormCloseQuery),
+            P::Event("OnFormDestroy", &B::OnFormDestroy),
+            P::Event("OnBeforeView", &B::OnBeforeView),
+            P::Event("OnAfterView", &B::OnAfterView),
+            P::Event("OnResize", &B::OnResize),
+            P::Event("OnPrint", &B::OnPrint),
+            P::Event("OnNoPrintDraw", &B::OnNoPrintDraw),
+            P::Event("OnPrinterSetupDialog", &B::OnPrinterSetupDialog),
+            P::Event("OnPrintButtonClick", &B::OnPrintButtonClick),
+        });
     return info;
 }
 

@@ -4,9 +4,9 @@
 // them, and keeps the geometry of the paper of its printer-settings
 // component. TkvPrev is the class applications place on their forms.
 #include "kvprev/platform/component/Component.h"
+#include "kvprev/platform/forms/FormTypes.h"
 #include "kvprev/platform/graphics/Canvas.h"
 #include "kvprev/platform/graphics/Metafile.h"
-#include "kvprev/platform/forms/FormTypes.h"
 #include "kvprev/platform/pictures/Icon.h"
 #include "kvprev/platform/ui/Screen.h"
 #include "kvprev/recorder/FlowingTextTypes.h"
@@ -51,7 +51,8 @@ public:
     kvplatform::TCanvas* Canvas() const { return FCanvas.get(); }
     // Recorded page Page as stored (recorded mode), or null.
     const kvplatform::TMetafile* StoredPage(int Page) const {
-        return Page >= 1 && std::size_t(Page) <= MetaImageList.size() ? MetaImageList[std::size_t(Page) - 1].get() : nullptr;
+        return Page >= 1 && std::size_t(Page) <= MetaImageList.size() ? MetaImageList[std::size_t(Page) - 1].get()
+                                                                      : nullptr;
     }
     void SetProcName(const TPrevProc& P);
     const TPrevProc& ProcName() const { return FProcName; }
@@ -277,7 +278,8 @@ public:
     // Sets the paragraphs of SL line after line from Yt down until they or the
     // space to Yb run out; what was drawn leaves SL, a cut paragraph keeps its
     // undrawn rest. Returns the top of the next free line.
-    int StringListOut(kvplatform::TStringList& SL, TFormatOptions Options, int Xl, int Xr, int Yt, int Yb, int RowH, int KinsokuCnt);
+    int StringListOut(kvplatform::TStringList& SL, TFormatOptions Options, int Xl, int Xr, int Yt, int Yb, int RowH,
+                      int KinsokuCnt);
     // The lines of a text file, justified, down to the bottom margin.
     int TextOutFile(int Yt, int Xl, int Xr, int RowH, const QString& FileName);
     // Opening brackets at the end of the line's Count characters go to the next line.

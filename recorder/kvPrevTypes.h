@@ -8,6 +8,7 @@
 enum TkvPrevDrawType { dtCont, dtStat, dtNone };
 #define KV_PREV_ZOOM_TYPES(X) X(ztWholePage) X(ztPageWidth) X(ztOther)
 enum TkvPrevZoomType { KV_PREV_ZOOM_TYPES(KV_ENUM_IDENT) };
+// clang-format off
 #define KV_PREV_BTN_OPTIONS(X)  \
     X(boPrintBtn)               \
     X(boPrinterSetBtn)          \
@@ -22,6 +23,7 @@ enum TkvPrevZoomType { KV_PREV_ZOOM_TYPES(KV_ENUM_IDENT) };
     X(boHelpBtn)                \
     X(boInfoBtn)                \
     X(boCloseBtn)
+// clang-format on
 enum TkvPrevBtnOption { KV_PREV_BTN_OPTIONS(KV_ENUM_IDENT) };
 using TkvPrevBtnOptions = kvplatform::TSet<TkvPrevBtnOption>;
 #define KV_PREV_FORM_WINDOW_STATES(X) X(fwNormal) X(fwMaximized) X(fwMinimized) X(fwWorkArea) X(fwFullScreen)
@@ -33,8 +35,8 @@ using TkvPrintButtonEvent = kvplatform::TEvent<kvplatform::TObject*, bool&>;
 
 // Every button but the printer set-up, help and information buttons.
 inline TkvPrevBtnOptions DefaultBtnOptions() {
-    return TkvPrevBtnOptions{boPrintBtn,   boFirstPageBtn, boPriorPageBtn, boNextPageBtn,  boLastPageBtn,
-                             boZoomDownBtn, boZoomUpBtn,   boPageWholeBtn, boPageWidthBtn, boCloseBtn};
+    return TkvPrevBtnOptions{boPrintBtn,    boFirstPageBtn, boPriorPageBtn, boNextPageBtn,  boLastPageBtn,
+                             boZoomDownBtn, boZoomUpBtn,    boPageWholeBtn, boPageWidthBtn, boCloseBtn};
 }
 
 const kvplatform::TEnumInfo& TkvPrevZoomTypeInfo();

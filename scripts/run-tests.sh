@@ -12,6 +12,8 @@ step "packages"
 bash "$here/scripts/install-deps.sh"
 # Includes point down the layers (platform/base up to forms, then the libraries).
 bash "$here/scripts/check-layers.sh"
+# The sources are as .clang-format has them.
+bash "$here/scripts/check-format.sh"
 # The tests need no debugger information, and -O1 builds in two thirds of the
 # time of -O2 -g: CI may have two cores.
 step "build"

@@ -9,10 +9,14 @@
 
 #include <memory>
 
-namespace kvplatform { class TComponent; }
+namespace kvplatform {
+class TComponent;
+}
 class TCustomkvPrev;
 class TkvPrevForm;
-namespace kvplatform { class TPanel; }
+namespace kvplatform {
+class TPanel;
+}
 
 class KvPreviewWidget : public QWidget {
     Q_OBJECT

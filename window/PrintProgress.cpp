@@ -2,8 +2,8 @@
 // job before anything reaches the printer.
 #include "kvprev/window/PrintProgress.h"
 
-#include "kvprev/platform/printing/Printer.h"
 #include "kvprev/platform/forms/StatusBar.h"
+#include "kvprev/platform/printing/Printer.h"
 #include "kvprev/recorder/kvPrev.h"
 #include "kvprev/window/kvPrevFrm.h"
 

@@ -21,7 +21,9 @@
 #include <memory>
 
 class PreviewKeys;
-namespace kvplatform { class TCoolBar; }
+namespace kvplatform {
+class TCoolBar;
+}
 class TCustomkvPrev;
 namespace kvplatform {
 class TImage;
@@ -106,9 +108,12 @@ public:
     // Also called from code; Sender is not used.
     void PageWholeBtnClick(kvplatform::TObject* Sender);
     void PageWidthBtnClick(kvplatform::TObject* Sender);
-    void ScrollBox1MouseWheel(kvplatform::TObject* Sender, kvplatform::TShiftState Shift, int WheelDelta, kvplatform::POINT MousePos, bool& Handled);
-    void Image1MouseDown(kvplatform::TObject* Sender, kvplatform::TMouseButton Button, kvplatform::TShiftState Shift, int X, int Y);
-    void Image1DragOver(kvplatform::TObject* Sender, kvplatform::TObject* Source, int X, int Y, kvplatform::TDragState State, bool& Accept);
+    void ScrollBox1MouseWheel(kvplatform::TObject* Sender, kvplatform::TShiftState Shift, int WheelDelta,
+                              kvplatform::POINT MousePos, bool& Handled);
+    void Image1MouseDown(kvplatform::TObject* Sender, kvplatform::TMouseButton Button, kvplatform::TShiftState Shift,
+                         int X, int Y);
+    void Image1DragOver(kvplatform::TObject* Sender, kvplatform::TObject* Source, int X, int Y,
+                        kvplatform::TDragState State, bool& Accept);
     void Image1DragDrop(kvplatform::TObject* Sender, kvplatform::TObject* Source, int X, int Y);
 
     void PrintBtnClick(kvplatform::TObject* Sender);

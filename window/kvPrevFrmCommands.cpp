@@ -55,8 +55,8 @@ void TkvPrevForm::PrintBtnClick(TObject*) {
         if (!canPrint) return;
     }
     if (FPrev->NoPrinter()) {
-        MessageBox(QStringLiteral("プリンタがインストールされていないので印刷できません．　　"), QStringLiteral("　印刷"),
-                   MB_OK | MB_ICONINFORMATION);
+        MessageBox(QStringLiteral("プリンタがインストールされていないので印刷できません．　　"),
+                   QStringLiteral("　印刷"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     const int page = FPrev->PageNumber();

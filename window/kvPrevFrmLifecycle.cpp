@@ -2,11 +2,11 @@
 // component's window settings and button options, showing (modal, modeless,
 // embedded, MDI child), resizing limits, and closing.
 #include "kvprev/platform/forms/Image.h"
+#include "kvprev/platform/forms/Panel.h"
 #include "kvprev/platform/forms/ScrollBox.h"
 #include "kvprev/platform/forms/Shape.h"
 #include "kvprev/platform/forms/SpeedButton.h"
 #include "kvprev/platform/forms/StatusBar.h"
-#include "kvprev/platform/forms/Panel.h"
 #include "kvprev/platform/ui/Screen.h"
 #include "kvprev/recorder/kvPrev.h"
 #include "kvprev/window/PreviewButtons.h"

@@ -351,9 +351,9 @@ int main(int argc, char** argv) {
         double a = 0, b = 0, c = 0;
         for (int k = 0; k < 3; ++k) {
             switch ((r + k) % 3) {
-            case 0: a = flowSeconds(prev, text, ourPages); break;
-            case 1: b = qtSeconds(text, qtPages, qtLines); break;
-            default: c = limitSeconds(shaped, rawFont, limitPages); break;
+                case 0: a = flowSeconds(prev, text, ourPages); break;
+                case 1: b = qtSeconds(text, qtPages, qtLines); break;
+                default: c = limitSeconds(shaped, rawFont, limitPages); break;
             }
         }
         ours.push_back(a);

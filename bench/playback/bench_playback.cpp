@@ -50,8 +50,10 @@ QImage direct(Baseline kind, const densepage::ShapedPage& shaped, const std::vec
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     if (kind != Baseline::NoClip) p.setClipRect(0, 0, kImageW, kImageH);
     p.scale(double(kImageW) / densepage::kPageW, double(kImageH) / densepage::kPageH);
-    if (kind == Baseline::DrawText) densepage::DrawTextWithQt(p, texts);
-    else densepage::DrawWithQt(p, shaped);
+    if (kind == Baseline::DrawText)
+        densepage::DrawTextWithQt(p, texts);
+    else
+        densepage::DrawWithQt(p, shaped);
     p.end();
     return image;
 }
@@ -83,9 +85,11 @@ int main(int argc, char** argv) {
         },
         rounds);
     std::printf("%d interleaved rounds, CPU time, page %d x %d\n", rounds, kImageW, kImageH);
-    const char* names[] = {"playback", "Qt glyph runs, clip (the limit)", "Qt glyph runs, no clip", "Qt drawText(QString)"};
+    const char* names[] = {"playback", "Qt glyph runs, clip (the limit)", "Qt glyph runs, no clip",
+                           "Qt drawText(QString)"};
     for (std::size_t i = 0; i < ms.size(); ++i)
-        std::printf("  %-34s median %6.2f ms  ratio to limit %.2f\n", names[i], Median(ms[i]), MedianRatio(ms[i], ms[1]));
+        std::printf("  %-34s median %6.2f ms  ratio to limit %.2f\n", names[i], Median(ms[i]),
+                    MedianRatio(ms[i], ms[1]));
     const MetafileData& data = *picture->Handle();
     std::printf("records per page: %zu, bytes per page: %zu\n", data.size(), data.byteSize());
     std::printf("drawText/limit ratio: %.2f (informative)\n", MedianRatio(ms[3], ms[1]));

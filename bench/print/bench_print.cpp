@@ -46,7 +46,9 @@ const char printerJson[] = R"({ "printers": [ {
     "resolutions": [ [600, 600] ] } ] })";
 
 QString lineText(int page, int line) {
-    return QStringLiteral("第%1頁 %2行目 日本語の印刷速度を測る文です Printing benchmark line").arg(page + 1).arg(line + 1);
+    return QStringLiteral("第%1頁 %2行目 日本語の印刷速度を測る文です Printing benchmark line")
+        .arg(page + 1)
+        .arg(line + 1);
 }
 
 // The page: a frame, the lines of text and a rule under every line.
@@ -108,7 +110,8 @@ std::vector<std::vector<QGlyphRun>> shape(const std::vector<std::vector<QString>
 }
 
 // QPdfWriter on the same sheet; glyphRuns empty: drawText shapes every line.
-QByteArray printDirect(const std::vector<std::vector<QGlyphRun>>& glyphRuns, const std::vector<std::vector<QString>>& texts) {
+QByteArray printDirect(const std::vector<std::vector<QGlyphRun>>& glyphRuns,
+                       const std::vector<std::vector<QString>>& texts) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -162,7 +165,8 @@ int countOperator(const QByteArray& pdf, const char* op) {
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) return -1;
     file.close();
     QProcess tool;
-    tool.start(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), file.fileName(), QStringLiteral("-")});
+    tool.start(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+                                        file.fileName(), QStringLiteral("-")});
     if (!tool.waitForFinished(60000)) return -1;
     const QByteArray out = tool.readAllStandardOutput();
     int n = 0;
@@ -182,8 +186,10 @@ int main(int argc, char** argv) {
     int rounds = 30;
     QString writeDir;
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--write" && i + 1 < argc) writeDir = QString::fromLocal8Bit(argv[++i]);
-        else rounds = std::max(1, std::atoi(argv[i]));
+        if (QByteArray(argv[i]) == "--write" && i + 1 < argc)
+            writeDir = QString::fromLocal8Bit(argv[++i]);
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
     }
     PrintersFileResult config = ReadPrintersJson(QByteArray(printerJson), QString());
     if (!config.configuration) {
@@ -207,11 +213,14 @@ int main(int argc, char** argv) {
     }
     const QString printedText = extractText(printed);
     const QString limitText = extractText(limit);
-    if (printedText.isEmpty()) std::printf("text check: skipped (no pdftotext)\n");
-    else std::printf("text check: %s (%lld characters)\n", printedText == limitText ? "same text" : "TEXT DIFFERS",
-                     static_cast<long long>(printedText.size()));
-    std::printf("save/restore pairs (q): printer %d, limit %d; clips (W*): printer %d, limit %d\n", countOperator(printed, "q"),
-                countOperator(limit, "q"), countOperator(printed, "W*"), countOperator(limit, "W*"));
+    if (printedText.isEmpty())
+        std::printf("text check: skipped (no pdftotext)\n");
+    else
+        std::printf("text check: %s (%lld characters)\n", printedText == limitText ? "same text" : "TEXT DIFFERS",
+                    static_cast<long long>(printedText.size()));
+    std::printf("save/restore pairs (q): printer %d, limit %d; clips (W*): printer %d, limit %d\n",
+                countOperator(printed, "q"), countOperator(limit, "q"), countOperator(printed, "W*"),
+                countOperator(limit, "W*"));
 
     QByteArray sink;
     const auto ms = RunInterleaved(
@@ -222,8 +231,10 @@ int main(int argc, char** argv) {
         },
         rounds);
     std::printf("%d pages of %d lines, %d interleaved rounds, CPU time\n", Pages, LinesPerPage, rounds);
-    std::printf("  printer object            median %7.1f ms, %lld bytes\n", Median(ms[0]), static_cast<long long>(printed.size()));
-    std::printf("  QPdfWriter, glyph runs    median %7.1f ms, %lld bytes (the limit)\n", Median(ms[1]), static_cast<long long>(limit.size()));
+    std::printf("  printer object            median %7.1f ms, %lld bytes\n", Median(ms[0]),
+                static_cast<long long>(printed.size()));
+    std::printf("  QPdfWriter, glyph runs    median %7.1f ms, %lld bytes (the limit)\n", Median(ms[1]),
+                static_cast<long long>(limit.size()));
     std::printf("  QPdfWriter, drawText      median %7.1f ms\n", Median(ms[2]));
     std::printf("drawText/limit ratio: %.2f (informative)\n", MedianRatio(ms[2], ms[1]));
     std::printf("pdf size/limit ratio: %.3f\n", double(printed.size()) / double(limit.size()));

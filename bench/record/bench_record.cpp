@@ -31,8 +31,10 @@ int main(int argc, char** argv) {
         densepage::Draw(*prev.Canvas(), texts[std::size_t(p - 1)]);
         if (p < kPages) prev.NewPage();
         const double pageMs = ThreadCpuMs() - pageStart;
-        if (p <= kPages / 10) firstTenth += pageMs;
-        else if (p > kPages - kPages / 10) lastTenth += pageMs;
+        if (p <= kPages / 10)
+            firstTenth += pageMs;
+        else if (p > kPages - kPages / 10)
+            lastTenth += pageMs;
     }
     prev.EndDoc();
     const double recordSeconds = (ThreadCpuMs() - start) / 1e3;

@@ -61,36 +61,36 @@ void runViewCases(TkvPrevForm* window) {
                 window->ClientHeight(), window->Image1->Width(), window->Image1->Height(),
                 window->Widget()->devicePixelRatioF());
     ReportTimes("next / prior page, whole page", TimedRepaints(*window, 2 * kRounds, [&](int i) {
-               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
-           }));
+                    (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+                }));
     ReportTimes("zoom up / down, whole page", TimedRepaints(*window, 2 * kRounds, [&](int i) {
-               (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
-           }));
+                    (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
+                }));
     window->PageWidthBtn->Click();
     std::printf("page width: page image %d x %d\n", window->Image1->Width(), window->Image1->Height());
     ReportTimes("next / prior page, page width", TimedRepaints(*window, 2 * kRounds, [&](int i) {
-               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
-           }));
+                    (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+                }));
     ReportTimes("zoom up / down, from page width", TimedRepaints(*window, 2 * kRounds, [&](int i) {
-               (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
-           }));
+                    (i % 2 == 0 ? window->ZoomUpBtn : window->ZoomDownBtn)->Click();
+                }));
     ReportTimes("fit whole page / page width", TimedRepaints(*window, 2 * kRounds, [&](int i) {
-               (i % 2 == 0 ? window->PageWholeBtn : window->PageWidthBtn)->Click();
-           }));
+                    (i % 2 == 0 ? window->PageWholeBtn : window->PageWidthBtn)->Click();
+                }));
     // Zoomed in as far as the window goes (twice the screen's width or
     // three times its height).
     while (window->ZoomUpBtn->Enabled()) window->ZoomUpBtn->Click();
     std::printf("largest zoom: page image %d x %d\n", window->Image1->Width(), window->Image1->Height());
     ReportTimes("next / prior page, largest zoom", TimedRepaints(*window, 2 * kRounds, [&](int i) {
-               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
-           }));
+                    (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+                }));
     window->PageWholeBtn->Click();
     // The same paging, the page painted into a fresh image of the window
     // (a check that the repaints above really played the page).
     ReportTimes("next / prior page, whole page, grabbed", TimedRepaints(*window, 2 * kRounds, [&](int i) {
-               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
-               (void)window->Widget()->grab();
-           }));
+                    (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+                    (void)window->Widget()->grab();
+                }));
     BenchFacingPaging(*window, kRounds);
     BenchCtrlWheelZoom(*window, kRounds);
 }
@@ -112,7 +112,10 @@ QString offscreenScreen(const QString& folder, int w, int h) {
     QFile file(QDir(folder).filePath(QStringLiteral("screen.json")));
     if (!file.open(QIODevice::WriteOnly)) return {};
     file.write(QStringLiteral(R"({ "screens": [ { "name": "bench", "x": 0, "y": 0, "width": %1, "height": %2,
-        "logicalDpi": 96, "logicalBaseDpi": 96 } ] })").arg(w).arg(h).toUtf8());
+        "logicalDpi": 96, "logicalBaseDpi": 96 } ] })")
+                   .arg(w)
+                   .arg(h)
+                   .toUtf8());
     return QStringLiteral("offscreen:configfile=") + file.fileName();
 }
 
@@ -137,8 +140,8 @@ double firstPageAfterShowModal(TkvPrev& prev) {
 void reportPaging(TkvPrev& prev, const char* what) {
     TkvPrevForm* window = &showFullHd(prev);
     ReportTimes(what, TimedRepaints(*window, 2 * kRounds, [&](int i) {
-               (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
-           }));
+                    (i % 2 == 0 ? window->NextPageBtn : window->PriorPageBtn)->Click();
+                }));
     ClosePreviewWindow(prev);
 }
 
@@ -160,12 +163,13 @@ void runManyPages() {
     const double recordMs = clock.nsecsElapsed() / 1e6;
     const double recorded = ResidentMB();
     const double firstPage = firstPageAfterShowModal(prev);
-    std::printf("%d pages: recorded in %.0f ms (%.3f ms a page), first page %.1f ms after ShowModal\n", kManyPages, recordMs,
-                recordMs / kManyPages, firstPage);
+    std::printf("%d pages: recorded in %.0f ms (%.3f ms a page), first page %.1f ms after ShowModal\n", kManyPages,
+                recordMs, recordMs / kManyPages, firstPage);
     reportPaging(prev, "next / prior page, whole page, 10,000 pages");
     const double shown = ResidentMB();
-    std::printf("resident memory: %.0f MB before recording, %.0f MB recorded, %.0f MB after the window (%.1f KB a page)\n",
-                before, recorded, shown, (recorded - before) * 1024 / kManyPages);
+    std::printf(
+        "resident memory: %.0f MB before recording, %.0f MB recorded, %.0f MB after the window (%.1f KB a page)\n",
+        before, recorded, shown, (recorded - before) * 1024 / kManyPages);
     std::printf("pages 4 GB would hold at that rate: %.0f\n", 4096 / ((recorded - before) / kManyPages));
     std::printf("resident memory with 10,000 pages: %.0f MB\n", shown);
 }
@@ -188,7 +192,8 @@ int main(int argc, char** argv) {
     // The same cases at device-pixel ratio 2 on a 3840 x 2160 screen, then the long document.
     QTemporaryDir scratch;
     QProcessEnvironment highDensity = QProcessEnvironment::systemEnvironment();
-    if (highDensity.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")) == QStringLiteral("offscreen")) {
+    if (highDensity.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")) ==
+        QStringLiteral("offscreen")) {
         const QString platform = offscreenScreen(scratch.path(), 3840, 2160);
         if (platform.isEmpty()) {
             std::fprintf(stderr, "cannot write the screen description in %s\n", qPrintable(scratch.path()));

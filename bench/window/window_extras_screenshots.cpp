@@ -33,7 +33,8 @@ void recordReport(TkvPrev& prev) {
         c.LineTo(1900, 290);
         c.Font().SetHeight(-37);
         for (int i = 0; i < 24; ++i)
-            c.TextOut(200, 380 + i * 60, QStringLiteral("%1.%2　売上と経費の推移を部門ごとにまとめました。").arg(p).arg(i + 1));
+            c.TextOut(200, 380 + i * 60,
+                      QStringLiteral("%1.%2　売上と経費の推移を部門ごとにまとめました。").arg(p).arg(i + 1));
         c.Pen().SetWidth(2);
         for (int r = 0; r <= 6; ++r) {
             c.MoveTo(200, 2000 + r * 100);
@@ -90,8 +91,9 @@ int main(int argc, char** argv) {
                          [preview](int row) { preview->setCurrentPage(row + 1); });
         QObject::connect(preview, &KvPreviewWidget::currentPageChanged, pages,
                          [pages](int page) { pages->setCurrentRow(page - 1); });
-        QObject::connect(preview, &KvPreviewWidget::zoomChanged, zoom,
-                         [zoom](double percent) { zoom->setText(QStringLiteral("表示倍率 %1%").arg(qRound(percent))); });
+        QObject::connect(preview, &KvPreviewWidget::zoomChanged, zoom, [zoom](double percent) {
+            zoom->setText(QStringLiteral("表示倍率 %1%").arg(qRound(percent)));
+        });
         top.resize(900, 620);
         top.show();
         QCoreApplication::processEvents();

@@ -58,7 +58,8 @@ void drawQuotation(TCanvas& c) {
     c.Brush().SetStyle(bsClear);
     for (int i = 0; i < 5; ++i) text(c, columns[i] + 25, top + 22, 36, QString::fromUtf8(heads[i]), StyleBit(fsBold));
     for (int r = 0; r < 5; ++r)
-        for (int i = 0; i < 5; ++i) text(c, columns[i] + 25, top + row * (r + 1) + 22, 34, QString::fromUtf8(items[r][i]));
+        for (int i = 0; i < 5; ++i)
+            text(c, columns[i] + 25, top + row * (r + 1) + 22, 34, QString::fromUtf8(items[r][i]));
     const int bottom = top + row * 9;
     c.Pen().SetWidth(2);
     for (int r = 0; r <= 9; ++r) {

@@ -138,8 +138,10 @@ void amount(TkvPrev& p, long long total) {
     p.RectLine(x1, x2, y1, y2);
     for (int i = 1; i < cells; ++i) {
         const int x = x1 + TCustomkvPrev::Roundoff(double(x2 - x1) * i / cells);
-        if (i % 3 == 1) p.PenStyle(psSolid);
-        else p.PenStyle(psDot);
+        if (i % 3 == 1)
+            p.PenStyle(psSolid);
+        else
+            p.PenStyle(psDot);
         p.Line(x, x, y1, y2);
     }
     p.PenStyle(psSolid);
@@ -152,8 +154,8 @@ void amount(TkvPrev& p, long long total) {
 
 long long table(TkvPrev& p) {
     const int top = 940;
-    const QString heads[] = {QStringLiteral("No"), QStringLiteral("品名・仕様"), QStringLiteral("数量"), QStringLiteral("単位"),
-                             QStringLiteral("単価"), QStringLiteral("金額")};
+    const QString heads[] = {QStringLiteral("No"),   QStringLiteral("品名・仕様"), QStringLiteral("数量"),
+                             QStringLiteral("単位"), QStringLiteral("単価"),       QStringLiteral("金額")};
     p.PenColor(kRule);
     p.PenWidth(2);
     p.FontName(kGothic);
@@ -161,8 +163,10 @@ long long table(TkvPrev& p) {
     p.FontColor(clBlack);
     for (int c = 0; c < 6; ++c) {
         cellRule(p, kCols[c], kCols[c + 1], top, top + kRowH, true);
-        if (c == 1) p.TextRectJust(kCols[c] + 260, kCols[c + 1] - 260, top, top + kRowH, heads[c]);
-        else p.TextRectCCEx(kCols[c] + 8, kCols[c + 1] - 8, top, top + kRowH, heads[c]);
+        if (c == 1)
+            p.TextRectJust(kCols[c] + 260, kCols[c + 1] - 260, top, top + kRowH, heads[c]);
+        else
+            p.TextRectCCEx(kCols[c] + 8, kCols[c + 1] - 8, top, top + kRowH, heads[c]);
     }
     long long subtotal = 0;
     const int rows = 8;

@@ -27,13 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TSampleForm form(nullptr);
         TMemoryStream stream(bytes);
         stream.ReadComponent(&form);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     try {
         TMemoryStream stream(bytes);
         std::unique_ptr<TComponent> made(stream.ReadComponent(nullptr));
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     SampleLog().clear();
     return 0;
 }

@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         TMemoryStream stream(binary);
         std::unique_ptr<TComponent> made(stream.ReadComponent(nullptr));
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     SampleLog().clear();
     return 0;
 }

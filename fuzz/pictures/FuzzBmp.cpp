@@ -4,7 +4,6 @@
 
 using namespace kvplatform;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return FuzzPictureReader(data, size, DecodeBmp);
 }

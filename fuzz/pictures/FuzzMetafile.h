@@ -15,8 +15,7 @@
 #include <span>
 
 template <class Load>
-int FuzzMetafileReader(const std::uint8_t* data, std::size_t size, Load load)
-{
+int FuzzMetafileReader(const std::uint8_t* data, std::size_t size, Load load) {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
@@ -33,7 +32,6 @@ int FuzzMetafileReader(const std::uint8_t* data, std::size_t size, Load load)
         kvplatform::InfoDC dc(kvplatform::DeviceCaps::screen());
         const kvplatform::RECT rect{0, 0, 640, 480};
         kvplatform::PlayEnhMetaFile(&dc, picture.Handle(), &rect);
-    } catch (const kvplatform::EInvalidGraphic&) {
-    }
+    } catch (const kvplatform::EInvalidGraphic&) {}
     return 0;
 }

@@ -12,8 +12,7 @@
 #include <span>
 
 template <class Decode>
-int FuzzPictureReader(const std::uint8_t* data, std::size_t size, Decode decode)
-{
+int FuzzPictureReader(const std::uint8_t* data, std::size_t size, Decode decode) {
     // A low limit keeps a mutated header from making each run allocate the
     // full default; the checks are the same.
     static const bool limited = (kvplatform::SetPictureMemoryLimit(std::size_t(4) << 20), true);
@@ -21,9 +20,7 @@ int FuzzPictureReader(const std::uint8_t* data, std::size_t size, Decode decode)
     try {
         const kvplatform::TDib dib = decode(std::span<const std::uint8_t>(data, size));
         const QImage image = dib.ToImage();
-        if (image.width() != dib.Width() || image.height() != dib.Height())
-            __builtin_trap();
-    } catch (const kvplatform::EInvalidGraphic&) {
-    }
+        if (image.width() != dib.Width() || image.height() != dib.Height()) __builtin_trap();
+    } catch (const kvplatform::EInvalidGraphic&) {}
     return 0;
 }

@@ -36,19 +36,16 @@ const char printers[] = R"({ "printers": [
     "resolutions": [ [300, 300] ] }
 ] })";
 
-bool Configure()
-{
+bool Configure() {
     // Forms are not fuzzed: a database that does not exist reads as none.
     SetFormDatabasePath(QDir::tempPath() + QStringLiteral("/kv-fuzz-settings-no-forms/forms.json"));
     PrintersFileResult r = ReadPrintersJson(QByteArray(printers), QString());
-    if (!r.configuration)
-        std::abort();
+    if (!r.configuration) std::abort();
     SetSpoolerConfiguration(std::move(*r.configuration));
     return true;
 }
 
-bool ReadInto(TkvSetPrinter& settings, const QByteArray& bytes)
-{
+bool ReadInto(TkvSetPrinter& settings, const QByteArray& bytes) {
     try {
         TMemoryStream stream(bytes);
         stream.ReadComponent(&settings);
@@ -58,39 +55,32 @@ bool ReadInto(TkvSetPrinter& settings, const QByteArray& bytes)
     }
 }
 
-QByteArray Written(TkvSetPrinter& settings)
-{
+QByteArray Written(TkvSetPrinter& settings) {
     TMemoryStream stream;
     stream.WriteComponent(&settings);
     return stream.Bytes();
 }
 
-int LockCount()
-{
+int LockCount() {
     WCHAR device[512], driver[512], port[512];
     HGLOBAL handle = 0;
     Printer().GetPrinter(device, driver, port, handle);
     return int(GlobalFlags(handle) & GMEM_LOCKCOUNT);
 }
 
-void Check(TkvSetPrinter& settings)
-{
-    if (LockCount() != 0)
-        std::abort();
+void Check(TkvSetPrinter& settings) {
+    if (LockCount() != 0) std::abort();
     const QByteArray first = Written(settings);
     TkvSetPrinter copy(nullptr);
-    if (!ReadInto(copy, first))
-        std::abort();
+    if (!ReadInto(copy, first)) std::abort();
     const QByteArray second = Written(copy);
     TkvSetPrinter again(nullptr);
-    if (!ReadInto(again, second) || Written(again) != second)
-        std::abort();
+    if (!ReadInto(again, second) || Written(again) != second) std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool configured = Configure();
     (void)configured;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

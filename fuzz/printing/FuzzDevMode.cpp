@@ -28,38 +28,31 @@ const char drivers[] = R"({ "printers": [
     "papers": [ { "code": 301, "name": "Label", "width": 500, "height": 300 } ], "resolutions": [ [203, 203] ] }
 ] })";
 
-std::vector<PrinterDescription> printers()
-{
+std::vector<PrinterDescription> printers() {
     PrintersFileResult r = ReadPrintersJson(QByteArray(drivers), QString());
-    if (!r.configuration)
-        std::abort();
+    if (!r.configuration) std::abort();
     std::vector<PrinterDescription> out = r.configuration->printers;
-    for (PrinterDescription& p : out)
-        p.cupsResolutions = true;
+    for (PrinterDescription& p : out) p.cupsResolutions = true;
     return out;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<PrinterDescription> all = printers();
     const std::span<const std::byte> block(reinterpret_cast<const std::byte*>(data), size);
     ValidateDevModeBlock(block);
     for (const PrinterDescription& printer : all) {
         const DevModeBytes merged = MergeDevMode(printer, block);
-        if (merged.size() != DevModeSizeFor(printer) || ValidateDevModeBlock(merged) != DevModeCheck::Ok)
-            std::abort();
-        if (MergeDevMode(printer, merged) != merged)
-            std::abort();  // the driver's own result is already valid
+        if (merged.size() != DevModeSizeFor(printer) || ValidateDevModeBlock(merged) != DevModeCheck::Ok) std::abort();
+        if (MergeDevMode(printer, merged) != merged) std::abort();  // the driver's own result is already valid
         const DEVMODEW dm = DevModeHeader(merged);
         const DeviceMetrics m = ComputeDeviceMetrics(printer, dm);
-        if (m.horzRes <= 0 || m.vertRes <= 0 || m.physicalOffsetX + m.horzRes > m.physicalWidth
-            || m.physicalOffsetY + m.vertRes > m.physicalHeight)
+        if (m.horzRes <= 0 || m.vertRes <= 0 || m.physicalOffsetX + m.horzRes > m.physicalWidth ||
+            m.physicalOffsetY + m.vertRes > m.physicalHeight)
             std::abort();
         for (const auto& [name, value] : CupsJobOptions(printer, dm))
-            if (name.empty() || value.empty())
-                std::abort();
+            if (name.empty() || value.empty()) std::abort();
     }
     return 0;
 }

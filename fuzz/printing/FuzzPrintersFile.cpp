@@ -9,13 +9,11 @@
 
 using namespace kvplatform;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const PrintersFileResult result =
         ReadPrintersJson(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), QString());
     if (!result.configuration) {
-        if (result.error.isEmpty())
-            std::abort();  // a refusal must say why
+        if (result.error.isEmpty()) std::abort();  // a refusal must say why
         return 0;
     }
     for (const PrinterDescription& printer : result.configuration->printers) {
@@ -28,11 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 dm.dmOrientation = orientation;
                 SetDevModeHeader(bytes, dm);
                 const DevModeBytes merged = MergeDevMode(printer, bytes);
-                if (ValidateDevModeBlock(merged) != DevModeCheck::Ok)
-                    std::abort();
+                if (ValidateDevModeBlock(merged) != DevModeCheck::Ok) std::abort();
                 const DeviceMetrics m = ComputeDeviceMetrics(printer, DevModeHeader(merged));
-                if (m.logPixelsX <= 0 || m.logPixelsY <= 0 || m.horzRes <= 0 || m.vertRes <= 0
-                    || m.physicalOffsetX + m.horzRes > m.physicalWidth || m.physicalOffsetY + m.vertRes > m.physicalHeight)
+                if (m.logPixelsX <= 0 || m.logPixelsY <= 0 || m.horzRes <= 0 || m.vertRes <= 0 ||
+                    m.physicalOffsetX + m.horzRes > m.physicalWidth || m.physicalOffsetY + m.vertRes > m.physicalHeight)
                     std::abort();
             }
         }

@@ -42,11 +42,11 @@ inline RECT Rect(LONG left, LONG top, LONG right, LONG bottom) { return RECT{lef
 constexpr int LF_FACESIZE = 32;  // 31 characters and the terminating zero
 
 struct LOGFONTW {
-    LONG lfHeight = 0;       // < 0: character (em) height; > 0: cell height; 0: default
-    LONG lfWidth = 0;        // 0: natural; else the average character width
-    LONG lfEscapement = 0;   // tenths of a degree, counter-clockwise
+    LONG lfHeight = 0;      // < 0: character (em) height; > 0: cell height; 0: default
+    LONG lfWidth = 0;       // 0: natural; else the average character width
+    LONG lfEscapement = 0;  // tenths of a degree, counter-clockwise
     LONG lfOrientation = 0;
-    LONG lfWeight = 0;       // 0 or 400 normal, 700 bold
+    LONG lfWeight = 0;  // 0 or 400 normal, 700 bold
     BYTE lfItalic = 0;
     BYTE lfUnderline = 0;
     BYTE lfStrikeOut = 0;
@@ -129,9 +129,9 @@ constexpr UINT ETO_CLIPPED = 0x0004;
 
 // ---- device capabilities -----------------------------------------------
 
-constexpr int HORZSIZE = 4;      // millimetres
+constexpr int HORZSIZE = 4;  // millimetres
 constexpr int VERTSIZE = 6;
-constexpr int HORZRES = 8;       // pixels (printable area on a printer)
+constexpr int HORZRES = 8;  // pixels (printable area on a printer)
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;

@@ -130,59 +130,60 @@ private:
 
     void ConvertValue(int indent, bool inList) {
         switch (FReader.NextValue()) {
-        case vaList: {
-            TLevel level(FDepth);
-            FReader.ReadValue();
-            FOut += u'(';
-            while (!FReader.EndOfList()) {
-                FOut += u'\n' + Indent(indent + 2);
-                ConvertValue(indent + 2, true);
+            case vaList: {
+                TLevel level(FDepth);
+                FReader.ReadValue();
+                FOut += u'(';
+                while (!FReader.EndOfList()) {
+                    FOut += u'\n' + Indent(indent + 2);
+                    ConvertValue(indent + 2, true);
+                }
+                FReader.ReadListEnd();
+                FOut += u')';
+                return;
             }
-            FReader.ReadListEnd();
-            FOut += u')';
-            return;
-        }
-        case vaInt8:
-        case vaInt16:
-        case vaInt32:
-        case vaInt64: FOut += QString::number(FReader.ReadInt64()); return;
-        case vaExtended:
-        case vaDouble: FOut += FormatFloat(FReader.ReadFloat()); return;
-        case vaSingle: FOut += FormatFloat(FReader.ReadSingle()) + u's'; return;
-        case vaCurrency: FOut += FormatCurrency(FReader.ReadCurrency()); return;
-        case vaDate: FOut += FormatFloat(FReader.ReadDate()) + u'd'; return;
-        case vaString:
-        case vaLString:
-        case vaWString:
-        case vaUTF8String: ConvertString(FReader.ReadString(), indent); return;
-        case vaIdent: {
-            const QString ident = FReader.ReadIdent();
-            CheckName(ident, true);
-            // Text would read it back as the end mark.
-            if (inList && SameText(ident, u"Null"))
-                throw EReadError(QStringLiteral("An identifier Null inside a list has no text form"));
-            FOut += ident;
-            return;
-        }
-        case vaFalse:
-        case vaTrue:
-        case vaNil:
-        case vaNull: FOut += FReader.ReadIdent(); return;
-        case vaBinary: {
-            const QByteArray bytes = FReader.ReadBinary();
-            FOut += u'{';
-            for (qsizetype i = 0; i < bytes.size(); i += kBytesPerLine)
-                FOut += u'\n' + Indent(indent + 2) + QString::fromLatin1(bytes.mid(i, kBytesPerLine).toHex().toUpper());
-            FOut += u'}';
-            return;
-        }
-        case vaSet: {
-            const QStringList members = FReader.ReadSet();
-            for (const QString& m : members) CheckName(m, false);
-            FOut += u'[' + members.join(QStringLiteral(", ")) + u']';
-            return;
-        }
-        case vaCollection: ConvertCollection(indent); return;
+            case vaInt8:
+            case vaInt16:
+            case vaInt32:
+            case vaInt64: FOut += QString::number(FReader.ReadInt64()); return;
+            case vaExtended:
+            case vaDouble: FOut += FormatFloat(FReader.ReadFloat()); return;
+            case vaSingle: FOut += FormatFloat(FReader.ReadSingle()) + u's'; return;
+            case vaCurrency: FOut += FormatCurrency(FReader.ReadCurrency()); return;
+            case vaDate: FOut += FormatFloat(FReader.ReadDate()) + u'd'; return;
+            case vaString:
+            case vaLString:
+            case vaWString:
+            case vaUTF8String: ConvertString(FReader.ReadString(), indent); return;
+            case vaIdent: {
+                const QString ident = FReader.ReadIdent();
+                CheckName(ident, true);
+                // Text would read it back as the end mark.
+                if (inList && SameText(ident, u"Null"))
+                    throw EReadError(QStringLiteral("An identifier Null inside a list has no text form"));
+                FOut += ident;
+                return;
+            }
+            case vaFalse:
+            case vaTrue:
+            case vaNil:
+            case vaNull: FOut += FReader.ReadIdent(); return;
+            case vaBinary: {
+                const QByteArray bytes = FReader.ReadBinary();
+                FOut += u'{';
+                for (qsizetype i = 0; i < bytes.size(); i += kBytesPerLine)
+                    FOut +=
+                        u'\n' + Indent(indent + 2) + QString::fromLatin1(bytes.mid(i, kBytesPerLine).toHex().toUpper());
+                FOut += u'}';
+                return;
+            }
+            case vaSet: {
+                const QStringList members = FReader.ReadSet();
+                for (const QString& m : members) CheckName(m, false);
+                FOut += u'[' + members.join(QStringLiteral(", ")) + u']';
+                return;
+            }
+            case vaCollection: ConvertCollection(indent); return;
         }
     }
 

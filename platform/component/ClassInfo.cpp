@@ -1,6 +1,5 @@
 #include "kvprev/platform/component/ClassInfo.h"
 
-
 namespace kvplatform {
 
 namespace {
@@ -15,22 +14,24 @@ std::vector<const TClassInfo*>& Registry() {
 
 bool TPropInfo::Writable() const {
     switch (Kind) {
-    case TPropKind::Integer:
-    case TPropKind::Boolean:
-    case TPropKind::Enumeration:
-    case TPropKind::Set: return bool(SetOrd);
-    case TPropKind::String: return bool(SetStr);
-    case TPropKind::Float: return bool(SetFloat);
-    case TPropKind::Component: return bool(SetComponent);
-    case TPropKind::Persistent: return bool(GetPersistent);
-    case TPropKind::Event: return bool(SetMethod);
+        case TPropKind::Integer:
+        case TPropKind::Boolean:
+        case TPropKind::Enumeration:
+        case TPropKind::Set: return bool(SetOrd);
+        case TPropKind::String: return bool(SetStr);
+        case TPropKind::Float: return bool(SetFloat);
+        case TPropKind::Component: return bool(SetComponent);
+        case TPropKind::Persistent: return bool(GetPersistent);
+        case TPropKind::Event: return bool(SetMethod);
     }
     return false;
 }
 
-TClassInfo::TClassInfo(QString name, const TClassInfo* parent, ComponentFactory createComponent,
-                       ItemFactory createItem, std::initializer_list<TClassMember> members)
-    : Name(std::move(name)), Parent(parent), CreateComponent(std::move(createComponent)),
+TClassInfo::TClassInfo(QString name, const TClassInfo* parent, ComponentFactory createComponent, ItemFactory createItem,
+                       std::initializer_list<TClassMember> members)
+    : Name(std::move(name)),
+      Parent(parent),
+      CreateComponent(std::move(createComponent)),
       CreateItem(std::move(createItem)) {
     for (const TClassMember& m : members) {
         if (auto* p = std::get_if<TPropInfo>(&m.Item)) FOwn.push_back(*p);

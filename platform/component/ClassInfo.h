@@ -28,15 +28,15 @@ class TCollectionItem;
 struct TClassInfo;
 
 enum class TPropKind {
-    Integer,      // any integer type; written as an identifier when Idents names it (colours)
+    Integer,  // any integer type; written as an identifier when Idents names it (colours)
     Boolean,
     Enumeration,  // written as the value's identifier
     Set,          // written as the list of its members' identifiers
     String,
     Float,
-    Component,    // a reference, written by name and resolved after the whole stream is read
-    Persistent,   // an owned object whose own properties are written as Name.Property
-    Event,        // a method of the root component, written by name
+    Component,   // a reference, written by name and resolved after the whole stream is read
+    Persistent,  // an owned object whose own properties are written as Name.Property
+    Event,       // a method of the root component, written by name
 };
 
 // A published method: an event handler that a stream names.
@@ -56,11 +56,11 @@ struct TMethod {
 struct TPropInfo {
     QString Name;
     TPropKind Kind = TPropKind::Integer;
-    const TEnumInfo* Enum = nullptr;          // Enumeration; Set: the members' enumeration
-    const TIdentMap* Idents = nullptr;        // Integer: names of values
-    const TClassInfo& (*RefClass)() = nullptr;  // Component: the class a reference must have
-    qint64 MinValue = 0, MaxValue = 0;        // Integer: the range of the field's type
-    std::optional<qint64> DefaultOrd;         // ordinal kinds: not written when equal
+    const TEnumInfo* Enum = nullptr;                   // Enumeration; Set: the members' enumeration
+    const TIdentMap* Idents = nullptr;                 // Integer: names of values
+    const TClassInfo& (*RefClass)() = nullptr;         // Component: the class a reference must have
+    qint64 MinValue = 0, MaxValue = 0;                 // Integer: the range of the field's type
+    std::optional<qint64> DefaultOrd;                  // ordinal kinds: not written when equal
     std::function<bool(const TPersistent&)> IsStored;  // empty: always stored
 
     std::function<qint64(const TPersistent&)> GetOrd;

@@ -14,10 +14,11 @@ namespace kvplatform {
 
 const TClassInfo& TComponent::StaticClassInfo() {
     using P = TPublished<TComponent>;
-    static const TClassInfo info = DeclareClass<TComponent, TPersistent>("TComponent", {
-        P::String("Name", &TComponent::Name, &TComponent::SetName).Stored(false),
-        P::Integer("Tag", &TComponent::FTag, &TComponent::FTag).Default(0),
-    });
+    static const TClassInfo info = DeclareClass<TComponent, TPersistent>(
+        "TComponent", {
+                          P::String("Name", &TComponent::Name, &TComponent::SetName).Stored(false),
+                          P::Integer("Tag", &TComponent::FTag, &TComponent::FTag).Default(0),
+                      });
     return info;
 }
 
@@ -200,11 +201,15 @@ void TComponent::DefineProperties(TFiler& filer) {
     const auto top = [this] { return qint16((quint32(FDesignInfo) >> 16) & 0xFFFF); };
     filer.DefineProperty(
         QStringLiteral("Left"),
-        [this](TReader& r) { FDesignInfo = qint32((quint32(FDesignInfo) & 0xFFFF0000u) | (quint32(r.ReadInteger()) & 0xFFFFu)); },
+        [this](TReader& r) {
+            FDesignInfo = qint32((quint32(FDesignInfo) & 0xFFFF0000u) | (quint32(r.ReadInteger()) & 0xFFFFu));
+        },
         [left](TWriter& w) { w.WriteInteger(left()); }, left() != 0);
     filer.DefineProperty(
         QStringLiteral("Top"),
-        [this](TReader& r) { FDesignInfo = qint32((quint32(FDesignInfo) & 0xFFFFu) | (quint32(r.ReadInteger()) << 16)); },
+        [this](TReader& r) {
+            FDesignInfo = qint32((quint32(FDesignInfo) & 0xFFFFu) | (quint32(r.ReadInteger()) << 16));
+        },
         [top](TWriter& w) { w.WriteInteger(top()); }, top() != 0);
 }
 

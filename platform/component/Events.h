@@ -33,8 +33,8 @@ public:
     }
     // Any callable; not storable.
     template <class F>
-    explicit TEvent(F&& call)
-        requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent> && std::is_invocable_v<F&, Args...>)
+    explicit TEvent(F&& call) requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent> &&
+                                       std::is_invocable_v<F&, Args...>)
         : FCall(std::forward<F>(call)) {}
 
     // The published method m of data; raises EReadError when its signature

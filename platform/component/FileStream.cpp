@@ -15,13 +15,14 @@ TFileStream::TFileStream(const QString& fileName, quint16 mode) : FFileName(file
     }
     QIODevice::OpenMode open;
     switch (mode & 0x3) {
-    // Qt empties a file opened write-only; opening for writing must not, so
-    // fmOpenWrite opens for reading and writing.
-    case fmOpenWrite:
-    case fmOpenReadWrite: open = QIODevice::ReadWrite | QIODevice::ExistingOnly; break;
-    default: open = QIODevice::ReadOnly; break;
+        // Qt empties a file opened write-only; opening for writing must not, so
+        // fmOpenWrite opens for reading and writing.
+        case fmOpenWrite:
+        case fmOpenReadWrite: open = QIODevice::ReadWrite | QIODevice::ExistingOnly; break;
+        default: open = QIODevice::ReadOnly; break;
     }
-    if (!FFile.open(open)) throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, FFile.errorString()));
+    if (!FFile.open(open))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown, FFile.errorString()));
 }
 
 qint64 TFileStream::Read(void* buffer, qint64 count) {
@@ -39,9 +40,9 @@ qint64 TFileStream::Write(const void* buffer, qint64 count) {
 qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin) {
     qint64 base = 0;
     switch (origin) {
-    case soBeginning: base = 0; break;
-    case soCurrent: base = FFile.pos(); break;
-    case soEnd: base = FFile.size(); break;
+        case soBeginning: base = 0; break;
+        case soCurrent: base = FFile.pos(); break;
+        case soEnd: base = FFile.size(); break;
     }
     const qint64 target = base + offset;
     if (target < 0 || !FFile.seek(target))

@@ -20,19 +20,19 @@ class TWriter;
 class TStream;
 
 enum TValueType : quint8 {
-    vaNull = 0x00,        // end of a list, of records or of components
-    vaList = 0x01,        // values, then vaNull
+    vaNull = 0x00,  // end of a list, of records or of components
+    vaList = 0x01,  // values, then vaNull
     vaInt8 = 0x02,
     vaInt16 = 0x03,
     vaInt32 = 0x04,
-    vaExtended = 0x05,    // 10-byte extended float (read only)
-    vaString = 0x06,      // 1-byte length, single-byte characters
-    vaIdent = 0x07,       // a name
+    vaExtended = 0x05,  // 10-byte extended float (read only)
+    vaString = 0x06,    // 1-byte length, single-byte characters
+    vaIdent = 0x07,     // a name
     vaFalse = 0x08,
     vaTrue = 0x09,
-    vaBinary = 0x0A,      // 4-byte length, bytes
-    vaSet = 0x0B,         // names, then an empty name
-    vaLString = 0x0C,     // 4-byte length, single-byte characters
+    vaBinary = 0x0A,   // 4-byte length, bytes
+    vaSet = 0x0B,      // names, then an empty name
+    vaLString = 0x0C,  // 4-byte length, single-byte characters
     vaNil = 0x0D,
     vaCollection = 0x0E,  // items (an optional integer, then a list of records), then vaNull
     vaSingle = 0x0F,      // 4-byte float
@@ -69,8 +69,8 @@ public:
                                 bool hasData) = 0;
     // A record written as a block of bytes; the routines get a stream that
     // holds just the block.
-    virtual void DefineBinaryProperty(const QString& name, const TStreamProc& readData,
-                                      const TStreamProc& writeData, bool hasData) = 0;
+    virtual void DefineBinaryProperty(const QString& name, const TStreamProc& readData, const TStreamProc& writeData,
+                                      bool hasData) = 0;
 
     // The component read or written as a whole; references are named from it.
     TComponent* Root() const { return FRoot; }

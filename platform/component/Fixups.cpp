@@ -47,19 +47,19 @@ void ResolveFixups(const TReader* reader) {
     for (size_t i = 0; i < mine.size(); ++i) {
         const TFixup& f = mine[i];
         switch (Apply(f)) {
-        case TOutcome::Resolved: break;
-        case TOutcome::Unresolved:
-            // Only a component's own references wait for other forms; those
-            // of objects it owns could outlive the objects.
-            if (f.Instance == f.Component) {
-                TFixup pending = f;
-                pending.Reader = nullptr;
-                list.push_back(pending);
-            }
-            break;
-        case TOutcome::WrongClass:
-            throw EReadError(QStringLiteral("Invalid property value: %1 is not a %2")
-                                 .arg(f.Path, f.Prop->RefClass().Name));
+            case TOutcome::Resolved: break;
+            case TOutcome::Unresolved:
+                // Only a component's own references wait for other forms; those
+                // of objects it owns could outlive the objects.
+                if (f.Instance == f.Component) {
+                    TFixup pending = f;
+                    pending.Reader = nullptr;
+                    list.push_back(pending);
+                }
+                break;
+            case TOutcome::WrongClass:
+                throw EReadError(
+                    QStringLiteral("Invalid property value: %1 is not a %2").arg(f.Path, f.Prop->RefClass().Name));
         }
     }
 }

@@ -14,12 +14,12 @@ class TReader;
 struct TPropInfo;
 
 struct TFixup {
-    const TReader* Reader;   // the read that made it; nullptr once pending
-    TComponent* Component;   // the component whose data holds the property
-    TPersistent* Instance;   // the object with the property (the component or an object it owns)
+    const TReader* Reader;  // the read that made it; nullptr once pending
+    TComponent* Component;  // the component whose data holds the property
+    TPersistent* Instance;  // the object with the property (the component or an object it owns)
     const TPropInfo* Prop;
-    TComponent* Root;        // names are looked up from here
-    QString Path;            // "Button1", "kvPrev1.Default", "Form2.kvSetPrinter1"
+    TComponent* Root;  // names are looked up from here
+    QString Path;      // "Button1", "kvPrev1.Default", "Form2.kvSetPrinter1"
 };
 
 void AddFixup(const TFixup& fixup);

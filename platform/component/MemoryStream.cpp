@@ -29,9 +29,9 @@ qint64 TMemoryStream::Write(const void* buffer, qint64 count) {
 qint64 TMemoryStream::Seek(qint64 offset, TSeekOrigin origin) {
     qint64 base = 0;
     switch (origin) {
-    case soBeginning: base = 0; break;
-    case soCurrent: base = FPosition; break;
-    case soEnd: base = FData.size(); break;
+        case soBeginning: base = 0; break;
+        case soCurrent: base = FPosition; break;
+        case soEnd: base = FData.size(); break;
     }
     const qint64 target = base + offset;
     if (target < 0) throw EStreamError(QStringLiteral("Seek before the start of the stream"));

@@ -10,11 +10,11 @@ namespace kvplatform {
 
 class TFiler;
 
-#define KV_CLASS(C)                                                          \
-public:                                                                      \
-    static const ::kvplatform::TClassInfo& StaticClassInfo();                \
+#define KV_CLASS(C)                                                                          \
+public:                                                                                      \
+    static const ::kvplatform::TClassInfo& StaticClassInfo();                                \
     const ::kvplatform::TClassInfo& ClassType() const override { return StaticClassInfo(); } \
-                                                                             \
+                                                                                             \
 private:
 
 class TObject {

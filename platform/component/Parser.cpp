@@ -34,10 +34,10 @@ void TParser::Error(const QString& message) const {
 void TParser::CheckToken(TTokenKind kind) const {
     if (FToken == kind) return;
     switch (kind) {
-    case toSymbol: Error(QStringLiteral("Identifier expected"));
-    case toString: Error(QStringLiteral("String expected"));
-    case toInteger: Error(QStringLiteral("Number expected"));
-    default: Error(QStringLiteral("Unexpected token"));
+        case toSymbol: Error(QStringLiteral("Identifier expected"));
+        case toString: Error(QStringLiteral("String expected"));
+        case toInteger: Error(QStringLiteral("Number expected"));
+        default: Error(QStringLiteral("Unexpected token"));
     }
 }
 
@@ -70,7 +70,8 @@ void TParser::NextToken() {
     const QChar c = FText[FPos];
     if (IsAsciiLetter(c) || c == u'_') {
         const qsizetype start = FPos;
-        while (FPos < FText.size() && (IsAsciiLetter(FText[FPos]) || IsDigit(FText[FPos]) || FText[FPos] == u'_')) ++FPos;
+        while (FPos < FText.size() && (IsAsciiLetter(FText[FPos]) || IsDigit(FText[FPos]) || FText[FPos] == u'_'))
+            ++FPos;
         FTokenString = FText.mid(start, FPos - start);
         FToken = toSymbol;
     } else if (c == u'\'' || c == u'#') {

@@ -199,9 +199,8 @@ struct TPublished {
         m.Name = QString::fromLatin1(name);
         m.Signature = typeid(void(Args...));
         m.Member = method;
-        m.Invoker = std::function<void(TObject*, Args...)>([method](TObject* data, Args... args) {
-            (static_cast<D*>(data)->*method)(std::forward<Args>(args)...);
-        });
+        m.Invoker = std::function<void(TObject*, Args...)>(
+            [method](TObject* data, Args... args) { (static_cast<D*>(data)->*method)(std::forward<Args>(args)...); });
         return m;
     }
 
@@ -231,8 +230,7 @@ TClassInfo DeclareClass(const char* name, std::initializer_list<TClassMember> me
     static_assert(std::is_base_of_v<Base, C>, "Base must be a base of C");
     TClassInfo::ComponentFactory createComponent;
     TClassInfo::ItemFactory createItem;
-    if constexpr (!std::is_abstract_v<C> && std::is_base_of_v<TComponent, C> &&
-                  std::is_constructible_v<C, TComponent*>)
+    if constexpr (!std::is_abstract_v<C> && std::is_base_of_v<TComponent, C> && std::is_constructible_v<C, TComponent*>)
         createComponent = [](TComponent* owner) -> TComponent* { return new C(owner); };
     if constexpr (!std::is_abstract_v<C> && std::is_base_of_v<TCollectionItem, C> &&
                   std::is_constructible_v<C, TCollection*>)

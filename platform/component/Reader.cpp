@@ -115,15 +115,18 @@ TValueType TReader::ReadValue() {
 }
 
 void TReader::CheckValue(TValueType expected) {
-    if (ReadValue() != expected) InvalidValue(expected == vaNull ? "the end of a list" : expected == vaList ? "a list" : "another kind of value");
+    if (ReadValue() != expected)
+        InvalidValue(expected == vaNull   ? "the end of a list"
+                     : expected == vaList ? "a list"
+                                          : "another kind of value");
 }
 
 qint32 TReader::ReadInteger() {
     switch (ReadValue()) {
-    case vaInt8: return ReadLE<qint8>();
-    case vaInt16: return ReadLE<qint16>();
-    case vaInt32: return ReadLE<qint32>();
-    default: InvalidValue("an integer");
+        case vaInt8: return ReadLE<qint8>();
+        case vaInt16: return ReadLE<qint16>();
+        case vaInt32: return ReadLE<qint32>();
+        default: InvalidValue("an integer");
     }
 }
 
@@ -137,60 +140,60 @@ qint64 TReader::ReadInt64() {
 
 bool TReader::ReadBoolean() {
     switch (ReadValue()) {
-    case vaFalse: return false;
-    case vaTrue: return true;
-    default: InvalidValue("True or False");
+        case vaFalse: return false;
+        case vaTrue: return true;
+        default: InvalidValue("True or False");
     }
 }
 
 QString TReader::ReadString() {
     switch (ReadValue()) {
-    case vaString: {
-        QByteArray bytes(ReadLE<quint8>(), Qt::Uninitialized);
-        ReadRaw(bytes.data(), bytes.size());
-        return QString::fromUtf8(bytes);
-    }
-    case vaLString:
-    case vaUTF8String: {
-        QByteArray bytes(ReadLength(1), Qt::Uninitialized);
-        ReadRaw(bytes.data(), bytes.size());
-        return QString::fromUtf8(bytes);
-    }
-    case vaWString: {
-        QString text(ReadLength(2), Qt::Uninitialized);
-        ReadRaw(text.data(), text.size() * 2);
-        if constexpr (std::endian::native != std::endian::little)
-            for (QChar& c : text) c = QChar(qFromLittleEndian(c.unicode()));
-        return text;
-    }
-    default: InvalidValue("a string");
+        case vaString: {
+            QByteArray bytes(ReadLE<quint8>(), Qt::Uninitialized);
+            ReadRaw(bytes.data(), bytes.size());
+            return QString::fromUtf8(bytes);
+        }
+        case vaLString:
+        case vaUTF8String: {
+            QByteArray bytes(ReadLength(1), Qt::Uninitialized);
+            ReadRaw(bytes.data(), bytes.size());
+            return QString::fromUtf8(bytes);
+        }
+        case vaWString: {
+            QString text(ReadLength(2), Qt::Uninitialized);
+            ReadRaw(text.data(), text.size() * 2);
+            if constexpr (std::endian::native != std::endian::little)
+                for (QChar& c : text) c = QChar(qFromLittleEndian(c.unicode()));
+            return text;
+        }
+        default: InvalidValue("a string");
     }
 }
 
 QString TReader::ReadIdent() {
     switch (ReadValue()) {
-    case vaIdent: return ReadStr();
-    case vaFalse: return QStringLiteral("False");
-    case vaTrue: return QStringLiteral("True");
-    case vaNil: return QStringLiteral("nil");
-    case vaNull: return QStringLiteral("Null");
-    default: InvalidValue("an identifier");
+        case vaIdent: return ReadStr();
+        case vaFalse: return QStringLiteral("False");
+        case vaTrue: return QStringLiteral("True");
+        case vaNil: return QStringLiteral("nil");
+        case vaNull: return QStringLiteral("Null");
+        default: InvalidValue("an identifier");
     }
 }
 
 double TReader::ReadFloat() {
     switch (NextValue()) {
-    case vaExtended: {
-        ReadValue();
-        quint8 bytes[10];
-        ReadRaw(bytes, sizeof bytes);
-        return ExtendedToDouble(bytes);
-    }
-    case vaDouble:
-    case vaDate: ReadValue(); return std::bit_cast<double>(ReadLE<quint64>());
-    case vaSingle: ReadValue(); return std::bit_cast<float>(ReadLE<quint32>());
-    case vaCurrency: ReadValue(); return double(ReadLE<qint64>()) / 10000.0;
-    default: break;
+        case vaExtended: {
+            ReadValue();
+            quint8 bytes[10];
+            ReadRaw(bytes, sizeof bytes);
+            return ExtendedToDouble(bytes);
+        }
+        case vaDouble:
+        case vaDate: ReadValue(); return std::bit_cast<double>(ReadLE<quint64>());
+        case vaSingle: ReadValue(); return std::bit_cast<float>(ReadLE<quint32>());
+        case vaCurrency: ReadValue(); return double(ReadLE<qint64>()) / 10000.0;
+        default: break;
     }
     if (!IsIntegerTag(NextValue())) InvalidValue("a number");
     return double(ReadInt64());
@@ -230,48 +233,48 @@ QString TReader::ReadStr() {
 
 void TReader::SkipValue() {
     switch (ReadValue()) {
-    case vaNull:
-    case vaFalse:
-    case vaTrue:
-    case vaNil: return;
-    case vaList: {
-        TNestingGuard depth(*this);
-        while (!EndOfList()) SkipValue();
-        ReadListEnd();
-        return;
-    }
-    case vaInt8: SkipBytes(1); return;
-    case vaInt16: SkipBytes(2); return;
-    case vaInt32:
-    case vaSingle: SkipBytes(4); return;
-    case vaInt64:
-    case vaCurrency:
-    case vaDate:
-    case vaDouble: SkipBytes(8); return;
-    case vaExtended: SkipBytes(10); return;
-    case vaString: SkipBytes(ReadLE<quint8>()); return;
-    case vaIdent: ReadStr(); return;
-    case vaBinary:
-    case vaLString:
-    case vaUTF8String: SkipBytes(ReadLength(1)); return;
-    case vaWString: SkipBytes(qint64(ReadLength(2)) * 2); return;
-    case vaSet:
-        while (!ReadStr().isEmpty()) {}
-        return;
-    case vaCollection: {
-        TNestingGuard depth(*this);
-        while (!EndOfList()) {
-            if (IsIntegerTag(NextValue())) SkipValue();
-            ReadListBegin();
+        case vaNull:
+        case vaFalse:
+        case vaTrue:
+        case vaNil: return;
+        case vaList: {
+            TNestingGuard depth(*this);
+            while (!EndOfList()) SkipValue();
+            ReadListEnd();
+            return;
+        }
+        case vaInt8: SkipBytes(1); return;
+        case vaInt16: SkipBytes(2); return;
+        case vaInt32:
+        case vaSingle: SkipBytes(4); return;
+        case vaInt64:
+        case vaCurrency:
+        case vaDate:
+        case vaDouble: SkipBytes(8); return;
+        case vaExtended: SkipBytes(10); return;
+        case vaString: SkipBytes(ReadLE<quint8>()); return;
+        case vaIdent: ReadStr(); return;
+        case vaBinary:
+        case vaLString:
+        case vaUTF8String: SkipBytes(ReadLength(1)); return;
+        case vaWString: SkipBytes(qint64(ReadLength(2)) * 2); return;
+        case vaSet:
+            while (!ReadStr().isEmpty()) {}
+            return;
+        case vaCollection: {
+            TNestingGuard depth(*this);
             while (!EndOfList()) {
-                ReadStr();
-                SkipValue();
+                if (IsIntegerTag(NextValue())) SkipValue();
+                ReadListBegin();
+                while (!EndOfList()) {
+                    ReadStr();
+                    SkipValue();
+                }
+                ReadListEnd();
             }
             ReadListEnd();
+            return;
         }
-        ReadListEnd();
-        return;
-    }
     }
 }
 
@@ -438,7 +441,9 @@ void TReader::ReadProperty(TPersistent* instance) {
         FPropClaimed = false;
         object->DefineProperties(*this);
         if (!FPropClaimed)
-            throw EReadError((prop ? QStringLiteral("Property %1 is read-only") : QStringLiteral("Property %1 does not exist")).arg(path));
+            throw EReadError(
+                (prop ? QStringLiteral("Property %1 is read-only") : QStringLiteral("Property %1 does not exist"))
+                    .arg(path));
     } catch (const ERecordError&) {
         throw;
     } catch (const Exception& e) {
@@ -448,74 +453,75 @@ void TReader::ReadProperty(TPersistent* instance) {
 
 void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
     switch (prop.Kind) {
-    case TPropKind::Integer: {
-        qint64 value = 0;
-        if (NextValue() == vaIdent) {
-            const QString ident = ReadIdent();
-            if (!prop.Idents || !prop.Idents->FromIdent(ident, value))
-                throw EReadError(QStringLiteral("Invalid property value: %1").arg(ident));
-        } else {
-            value = ReadInt64();
-        }
-        if (value < prop.MinValue || value > prop.MaxValue)
-            throw EReadError(QStringLiteral("Invalid property value: %1 is out of range").arg(value));
-        prop.SetOrd(*instance, value);
-        return;
-    }
-    case TPropKind::Boolean: prop.SetOrd(*instance, ReadBoolean() ? 1 : 0); return;
-    case TPropKind::Enumeration: {
-        if (NextValue() != vaIdent) InvalidValue("an identifier");
-        const QString ident = ReadIdent();
-        const int value = prop.Enum->IndexOf(ident);
-        if (value < 0) throw EReadError(QStringLiteral("Invalid property value: %1").arg(ident));
-        prop.SetOrd(*instance, value);
-        return;
-    }
-    case TPropKind::Set: {
-        quint64 bits = 0;
-        for (const QString& member : ReadSet()) {
-            const int value = prop.Enum->IndexOf(member);
-            if (value < 0 || value >= 64) throw EReadError(QStringLiteral("Invalid property value: %1").arg(member));
-            bits |= quint64(1) << value;
-        }
-        prop.SetOrd(*instance, qint64(bits));
-        return;
-    }
-    case TPropKind::String: prop.SetStr(*instance, ReadString()); return;
-    case TPropKind::Float: prop.SetFloat(*instance, ReadFloat()); return;
-    case TPropKind::Component: {
-        const TValueType t = NextValue();
-        if (t == vaNil) {
-            ReadValue();
-            prop.SetComponent(*instance, nullptr);
-        } else if (t == vaIdent) {
-            AddFixup(TFixup{this, FCurrent, instance, &prop, FLookupRoot, ReadIdent()});
-        } else {
-            InvalidValue("a component name");
-        }
-        return;
-    }
-    case TPropKind::Event: {
-        const TValueType t = NextValue();
-        if (t == vaNil) {
-            ReadValue();
-            prop.SetMethod(*instance, TMethod{});
+        case TPropKind::Integer: {
+            qint64 value = 0;
+            if (NextValue() == vaIdent) {
+                const QString ident = ReadIdent();
+                if (!prop.Idents || !prop.Idents->FromIdent(ident, value))
+                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(ident));
+            } else {
+                value = ReadInt64();
+            }
+            if (value < prop.MinValue || value > prop.MaxValue)
+                throw EReadError(QStringLiteral("Invalid property value: %1 is out of range").arg(value));
+            prop.SetOrd(*instance, value);
             return;
         }
-        if (t != vaIdent) InvalidValue("a method name");
-        const QString name = ReadIdent();
-        const TMethodInfo* method = FLookupRoot ? FLookupRoot->ClassType().FindMethod(name) : nullptr;
-        if (!method) throw EReadError(QStringLiteral("Method %1 not found").arg(name));
-        prop.SetMethod(*instance, TMethod{FLookupRoot, method});
-        return;
-    }
-    case TPropKind::Persistent: {
-        auto* collection = dynamic_cast<TCollection*>(prop.GetPersistent(*instance));
-        if (!collection || NextValue() != vaCollection) InvalidValue("a collection");
-        ReadValue();
-        ReadCollection(collection);
-        return;
-    }
+        case TPropKind::Boolean: prop.SetOrd(*instance, ReadBoolean() ? 1 : 0); return;
+        case TPropKind::Enumeration: {
+            if (NextValue() != vaIdent) InvalidValue("an identifier");
+            const QString ident = ReadIdent();
+            const int value = prop.Enum->IndexOf(ident);
+            if (value < 0) throw EReadError(QStringLiteral("Invalid property value: %1").arg(ident));
+            prop.SetOrd(*instance, value);
+            return;
+        }
+        case TPropKind::Set: {
+            quint64 bits = 0;
+            for (const QString& member : ReadSet()) {
+                const int value = prop.Enum->IndexOf(member);
+                if (value < 0 || value >= 64)
+                    throw EReadError(QStringLiteral("Invalid property value: %1").arg(member));
+                bits |= quint64(1) << value;
+            }
+            prop.SetOrd(*instance, qint64(bits));
+            return;
+        }
+        case TPropKind::String: prop.SetStr(*instance, ReadString()); return;
+        case TPropKind::Float: prop.SetFloat(*instance, ReadFloat()); return;
+        case TPropKind::Component: {
+            const TValueType t = NextValue();
+            if (t == vaNil) {
+                ReadValue();
+                prop.SetComponent(*instance, nullptr);
+            } else if (t == vaIdent) {
+                AddFixup(TFixup{this, FCurrent, instance, &prop, FLookupRoot, ReadIdent()});
+            } else {
+                InvalidValue("a component name");
+            }
+            return;
+        }
+        case TPropKind::Event: {
+            const TValueType t = NextValue();
+            if (t == vaNil) {
+                ReadValue();
+                prop.SetMethod(*instance, TMethod{});
+                return;
+            }
+            if (t != vaIdent) InvalidValue("a method name");
+            const QString name = ReadIdent();
+            const TMethodInfo* method = FLookupRoot ? FLookupRoot->ClassType().FindMethod(name) : nullptr;
+            if (!method) throw EReadError(QStringLiteral("Method %1 not found").arg(name));
+            prop.SetMethod(*instance, TMethod{FLookupRoot, method});
+            return;
+        }
+        case TPropKind::Persistent: {
+            auto* collection = dynamic_cast<TCollection*>(prop.GetPersistent(*instance));
+            if (!collection || NextValue() != vaCollection) InvalidValue("a collection");
+            ReadValue();
+            ReadCollection(collection);
+            return;
+        }
     }
 }
 

@@ -102,7 +102,7 @@ private:
     std::vector<TComponent*> FLoaded;
     // Made by this read, in the order made; freed again when the read fails.
     std::vector<TComponent*> FCreated;
-    QString FPropName;               // the record DefineProperties is asked to claim
+    QString FPropName;  // the record DefineProperties is asked to claim
     bool FPropClaimed = false;
     int FDepth = 0;
 };

@@ -23,7 +23,8 @@ void TStream::ReadBuffer(void* buffer, qint64 count) {
 }
 
 void TStream::WriteBuffer(const void* buffer, qint64 count) {
-    if (count < 0 || (count > 0 && Write(buffer, count) != count)) throw EWriteError(QStringLiteral("Stream write error"));
+    if (count < 0 || (count > 0 && Write(buffer, count) != count))
+        throw EWriteError(QStringLiteral("Stream write error"));
 }
 
 qint64 TStream::CopyFrom(TStream& source, qint64 count) {

@@ -122,29 +122,29 @@ private:
 
     void ConvertValue(bool inList) {
         switch (FParser.Token()) {
-        case toString: {
-            QString s = FParser.TokenString();
-            FParser.NextToken();
-            while (FParser.IsChar('+')) {
+            case toString: {
+                QString s = FParser.TokenString();
                 FParser.NextToken();
-                FParser.CheckToken(toString);
-                s += FParser.TokenString();
-                FParser.NextToken();
+                while (FParser.IsChar('+')) {
+                    FParser.NextToken();
+                    FParser.CheckToken(toString);
+                    s += FParser.TokenString();
+                    FParser.NextToken();
+                }
+                FWriter.WriteString(s);
+                return;
             }
-            FWriter.WriteString(s);
-            return;
-        }
-        case toInteger: FWriter.WriteInteger(TakeInteger(false)); return;
-        case toFloat: ConvertFloat(false); return;
-        case toSymbol: {
-            const QString ident = TakeDottedSymbol();
-            // Null is the end mark of a list; inside one it would end it.
-            if (inList && SameText(ident, u"Null")) FParser.Error(QStringLiteral("Null cannot stand in a list"));
-            FWriter.WriteIdent(ident);
-            return;
-        }
-        case toChar: break;
-        case toEOF: FParser.Error(QStringLiteral("Value expected"));
+            case toInteger: FWriter.WriteInteger(TakeInteger(false)); return;
+            case toFloat: ConvertFloat(false); return;
+            case toSymbol: {
+                const QString ident = TakeDottedSymbol();
+                // Null is the end mark of a list; inside one it would end it.
+                if (inList && SameText(ident, u"Null")) FParser.Error(QStringLiteral("Null cannot stand in a list"));
+                FWriter.WriteIdent(ident);
+                return;
+            }
+            case toChar: break;
+            case toEOF: FParser.Error(QStringLiteral("Value expected"));
         }
         if (FParser.IsChar('-')) {
             FParser.NextToken();
@@ -181,10 +181,10 @@ private:
             if (!ok || !std::isfinite(v)) FParser.Error(QStringLiteral("Invalid number"));
             if (negative) v = -v;
             if (type == 's') {
-                if (std::fabs(v) > std::numeric_limits<float>::max()) FParser.Error(QStringLiteral("Number out of range"));
+                if (std::fabs(v) > std::numeric_limits<float>::max())
+                    FParser.Error(QStringLiteral("Number out of range"));
                 FWriter.WriteSingle(float(v));
-            }
-            else if (type == 'd') {
+            } else if (type == 'd') {
                 FWriter.WriteDate(v);
             } else {
                 FWriter.WriteFloat(v);

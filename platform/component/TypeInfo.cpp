@@ -81,7 +81,8 @@ const TIdentMap& ColorIdents() {
     static const TIdentMap map{
         [](qint64 value, QString& ident) {
             const char* name = nullptr;
-            if (value < INT32_MIN || value > UINT32_MAX || !ColorToIdent(TColor(std::uint32_t(value)), &name)) return false;
+            if (value < INT32_MIN || value > UINT32_MAX || !ColorToIdent(TColor(std::uint32_t(value)), &name))
+                return false;
             ident = QString::fromLatin1(name);
             return true;
         },

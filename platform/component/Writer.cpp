@@ -68,7 +68,8 @@ void TWriter::WriteStr(const QString& name) {
 }
 
 void TWriter::WriteClassName(const QString& name) {
-    if (name.toUtf8().size() >= 0xF0) throw EWriteError(QStringLiteral("Class name too long to write: %1").arg(name.left(40)));
+    if (name.toUtf8().size() >= 0xF0)
+        throw EWriteError(QStringLiteral("Class name too long to write: %1").arg(name.left(40)));
     WriteStr(name);
 }
 
@@ -201,76 +202,79 @@ void TWriter::WriteProperties(TPersistent* instance) {
 void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
     const QString name = FPropPath + prop.Name;
     switch (prop.Kind) {
-    case TPropKind::Integer:
-    case TPropKind::Boolean:
-    case TPropKind::Enumeration:
-    case TPropKind::Set: {
-        const qint64 value = prop.GetOrd(*instance);
-        if (prop.DefaultOrd && *prop.DefaultOrd == value) return;
-        WriteStr(name);
-        if (prop.Kind == TPropKind::Boolean) {
-            WriteBoolean(value != 0);
-        } else if (prop.Kind == TPropKind::Enumeration) {
-            if (value < 0 || value >= prop.Enum->Count())
-                throw EWriteError(QStringLiteral("%1 holds %2, which %3 does not name").arg(name).arg(value).arg(prop.Enum->TypeName));
-            WriteIdent(prop.Enum->Names[size_t(value)]);
-        } else if (prop.Kind == TPropKind::Set) {
-            QStringList members;
-            for (int i = 0; i < prop.Enum->Count() && i < 64; ++i)
-                if (quint64(value) & (quint64(1) << i)) members << prop.Enum->Names[size_t(i)];
-            WriteSet(members);
-        } else {
-            QString ident;
-            if (prop.Idents && prop.Idents->ToIdent(value, ident))
-                WriteIdent(ident);
-            else
-                WriteInteger(value);
-        }
-        return;
-    }
-    case TPropKind::String: {
-        const QString value = prop.GetStr(*instance);
-        if (value.isEmpty()) return;
-        WriteStr(name);
-        WriteString(value);
-        return;
-    }
-    case TPropKind::Float: {
-        const double value = prop.GetFloat(*instance);
-        if (value == 0) return;
-        WriteStr(name);
-        WriteFloat(value);
-        return;
-    }
-    case TPropKind::Component: {
-        TComponent* value = prop.GetComponent(*instance);
-        const QString path = value ? ReferencePath(value) : QString();
-        if (path.isEmpty()) return;
-        WriteStr(name);
-        WriteIdent(path);
-        return;
-    }
-    case TPropKind::Event: {
-        const TMethod m = prop.GetMethod(*instance);
-        // Only handlers of the root can be named: the reader looks them up there.
-        if (!m.Info || m.Data != FLookupRoot) return;
-        WriteStr(name);
-        WriteIdent(m.Info->Name);
-        return;
-    }
-    case TPropKind::Persistent: {
-        TPersistent* object = prop.GetPersistent(*instance);
-        if (!object) return;
-        TDepthGuard depth(FDepth);
-        if (auto* collection = dynamic_cast<TCollection*>(object)) {
+        case TPropKind::Integer:
+        case TPropKind::Boolean:
+        case TPropKind::Enumeration:
+        case TPropKind::Set: {
+            const qint64 value = prop.GetOrd(*instance);
+            if (prop.DefaultOrd && *prop.DefaultOrd == value) return;
             WriteStr(name);
-            WriteCollection(collection);
+            if (prop.Kind == TPropKind::Boolean) {
+                WriteBoolean(value != 0);
+            } else if (prop.Kind == TPropKind::Enumeration) {
+                if (value < 0 || value >= prop.Enum->Count())
+                    throw EWriteError(QStringLiteral("%1 holds %2, which %3 does not name")
+                                          .arg(name)
+                                          .arg(value)
+                                          .arg(prop.Enum->TypeName));
+                WriteIdent(prop.Enum->Names[size_t(value)]);
+            } else if (prop.Kind == TPropKind::Set) {
+                QStringList members;
+                for (int i = 0; i < prop.Enum->Count() && i < 64; ++i)
+                    if (quint64(value) & (quint64(1) << i)) members << prop.Enum->Names[size_t(i)];
+                WriteSet(members);
+            } else {
+                QString ident;
+                if (prop.Idents && prop.Idents->ToIdent(value, ident))
+                    WriteIdent(ident);
+                else
+                    WriteInteger(value);
+            }
             return;
         }
-        TPathScope path(FPropPath, name + u'.');
-        WriteProperties(object);
-        return;
-    }
+        case TPropKind::String: {
+            const QString value = prop.GetStr(*instance);
+            if (value.isEmpty()) return;
+            WriteStr(name);
+            WriteString(value);
+            return;
+        }
+        case TPropKind::Float: {
+            const double value = prop.GetFloat(*instance);
+            if (value == 0) return;
+            WriteStr(name);
+            WriteFloat(value);
+            return;
+        }
+        case TPropKind::Component: {
+            TComponent* value = prop.GetComponent(*instance);
+            const QString path = value ? ReferencePath(value) : QString();
+            if (path.isEmpty()) return;
+            WriteStr(name);
+            WriteIdent(path);
+            return;
+        }
+        case TPropKind::Event: {
+            const TMethod m = prop.GetMethod(*instance);
+            // Only handlers of the root can be named: the reader looks them up there.
+            if (!m.Info || m.Data != FLookupRoot) return;
+            WriteStr(name);
+            WriteIdent(m.Info->Name);
+            return;
+        }
+        case TPropKind::Persistent: {
+            TPersistent* object = prop.GetPersistent(*instance);
+            if (!object) return;
+            TDepthGuard depth(FDepth);
+            if (auto* collection = dynamic_cast<TCollection*>(object)) {
+                WriteStr(name);
+                WriteCollection(collection);
+                return;
+            }
+            TPathScope path(FPropPath, name + u'.');
+            WriteProperties(object);
+            return;
+        }
     }
 }
 

@@ -10,11 +10,12 @@ namespace kvplatform {
 
 const TClassInfo& TButton::StaticClassInfo() {
     using P = TPublished<TButton>;
-    static const TClassInfo info = DeclareClass<TButton, TControl>("TButton", {
-        P::String("Caption", &TButton::Caption, &TButton::SetCaption),
-        P::Integer("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(mrNone),
-        P::Boolean("Default", &TButton::Default, &TButton::SetDefault).Default(false),
-    });
+    static const TClassInfo info = DeclareClass<TButton, TControl>(
+        "TButton", {
+                       P::String("Caption", &TButton::Caption, &TButton::SetCaption),
+                       P::Integer("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(mrNone),
+                       P::Boolean("Default", &TButton::Default, &TButton::SetDefault).Default(false),
+                   });
     return info;
 }
 

@@ -55,10 +55,22 @@ private:
     TControl* control_;
 };
 
-void TSizeConstraints::SetMinWidth(int v) { FMinWidth = std::max(0, v); Changed(); }
-void TSizeConstraints::SetMinHeight(int v) { FMinHeight = std::max(0, v); Changed(); }
-void TSizeConstraints::SetMaxWidth(int v) { FMaxWidth = std::max(0, v); Changed(); }
-void TSizeConstraints::SetMaxHeight(int v) { FMaxHeight = std::max(0, v); Changed(); }
+void TSizeConstraints::SetMinWidth(int v) {
+    FMinWidth = std::max(0, v);
+    Changed();
+}
+void TSizeConstraints::SetMinHeight(int v) {
+    FMinHeight = std::max(0, v);
+    Changed();
+}
+void TSizeConstraints::SetMaxWidth(int v) {
+    FMaxWidth = std::max(0, v);
+    Changed();
+}
+void TSizeConstraints::SetMaxHeight(int v) {
+    FMaxHeight = std::max(0, v);
+    Changed();
+}
 
 void TSizeConstraints::Changed() {
     if (OnChange) OnChange();
@@ -73,21 +85,22 @@ void TSizeConstraints::Apply(int& width, int& height) const {
 
 const TClassInfo& TControl::StaticClassInfo() {
     using P = TPublished<TControl>;
-    static const TClassInfo info = DeclareClass<TControl, TComponent>("TControl", {
-        P::Integer("Left", &TControl::Left, &TControl::SetLeft),
-        P::Integer("Top", &TControl::Top, &TControl::SetTop),
-        P::Integer("Width", &TControl::Width, &TControl::SetWidth),
-        P::Integer("Height", &TControl::Height, &TControl::SetHeight),
-        P::Enum("Align", AlignInfo(), &TControl::Align, &TControl::SetAlign).Default(alNone),
-        P::Boolean("Visible", &TControl::Visible, &TControl::SetVisible),
-        P::Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true),
-        P::String("Hint", &TControl::Hint, &TControl::SetHint),
-        P::Color("Color", &TControl::Color, &TControl::SetColor),
-        P::Event("OnClick", &TControl::OnClick),
-        P::Event("OnMouseDown", &TControl::OnMouseDown),
-        P::Event("OnMouseUp", &TControl::OnMouseUp),
-        P::Event("OnResize", &TControl::OnResize),
-    });
+    static const TClassInfo info = DeclareClass<TControl, TComponent>(
+        "TControl", {
+                        P::Integer("Left", &TControl::Left, &TControl::SetLeft),
+                        P::Integer("Top", &TControl::Top, &TControl::SetTop),
+                        P::Integer("Width", &TControl::Width, &TControl::SetWidth),
+                        P::Integer("Height", &TControl::Height, &TControl::SetHeight),
+                        P::Enum("Align", AlignInfo(), &TControl::Align, &TControl::SetAlign).Default(alNone),
+                        P::Boolean("Visible", &TControl::Visible, &TControl::SetVisible),
+                        P::Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true),
+                        P::String("Hint", &TControl::Hint, &TControl::SetHint),
+                        P::Color("Color", &TControl::Color, &TControl::SetColor),
+                        P::Event("OnClick", &TControl::OnClick),
+                        P::Event("OnMouseDown", &TControl::OnMouseDown),
+                        P::Event("OnMouseUp", &TControl::OnMouseUp),
+                        P::Event("OnResize", &TControl::OnResize),
+                    });
     return info;
 }
 
@@ -276,10 +289,22 @@ void TControl::Realign() {
         for (TControl* c : list) {
             const int w = std::max(0, right - left), h = std::max(0, bottom - top);
             switch (kind) {
-                case alTop: c->SetBounds(left, top, w, c->Height()); top += c->Height(); break;
-                case alBottom: c->SetBounds(left, bottom - c->Height(), w, c->Height()); bottom -= c->Height(); break;
-                case alLeft: c->SetBounds(left, top, c->Width(), h); left += c->Width(); break;
-                case alRight: c->SetBounds(right - c->Width(), top, c->Width(), h); right -= c->Width(); break;
+                case alTop:
+                    c->SetBounds(left, top, w, c->Height());
+                    top += c->Height();
+                    break;
+                case alBottom:
+                    c->SetBounds(left, bottom - c->Height(), w, c->Height());
+                    bottom -= c->Height();
+                    break;
+                case alLeft:
+                    c->SetBounds(left, top, c->Width(), h);
+                    left += c->Width();
+                    break;
+                case alRight:
+                    c->SetBounds(right - c->Width(), top, c->Width(), h);
+                    right -= c->Width();
+                    break;
                 case alClient: c->SetBounds(left, top, w, h); break;
                 case alNone: break;
             }
@@ -463,9 +488,7 @@ bool TControl::WidgetEvent(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            handleMouse(watched, event);
-            return false;
+        case QEvent::MouseMove: handleMouse(watched, event); return false;
         case QEvent::Wheel: {
             if (!FEnabled || !OnMouseWheel) return false;
             auto* e = static_cast<QWheelEvent*>(event);
@@ -479,8 +502,7 @@ bool TControl::WidgetEvent(QObject* watched, QEvent* event) {
         case QEvent::Resize:
             if (watched == Widget()) handleExternalResize();
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -517,11 +539,8 @@ void TControl::handleMouse(QObject*, QEvent* event) {
             if (click && p.x >= 0 && p.y >= 0 && p.x < ClientWidth() && p.y < ClientHeight()) Click();
             break;
         }
-        case QEvent::MouseMove:
-            OnMouseMove(this, shift, p.x, p.y);
-            break;
-        default:
-            break;
+        case QEvent::MouseMove: OnMouseMove(this, shift, p.x, p.y); break;
+        default: break;
     }
 }
 

@@ -67,14 +67,12 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
             Application()->Guarded([&] { finish(true); });
             return true;
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            return true;
+        case QEvent::MouseButtonDblClick: return true;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
             Application()->Guarded([&] { finish(false); });
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

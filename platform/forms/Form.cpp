@@ -38,27 +38,29 @@ private:
 
 const TClassInfo& TForm::StaticClassInfo() {
     using P = TPublished<TForm>;
-    static const TClassInfo info = DeclareClass<TForm, TControl>("TForm", {
-        P::String("Caption", &TForm::Caption, &TForm::SetCaption),
-        P::Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth),
-        P::Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight),
-        P::Enum("Position", PositionInfo(), &TForm::Position, &TForm::SetPosition).Default(poDesigned),
-        P::Set("BorderIcons", BorderIconInfo(), &TForm::BorderIcons, &TForm::SetBorderIcons)
-            .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}),
-        P::Enum("BorderStyle", FormBorderStyleInfo(), &TForm::BorderStyle, &TForm::SetBorderStyle)
-            .Default(bsSizeable),
-        P::Enum("WindowState", WindowStateInfo(), &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal),
-        P::Enum("FormStyle", FormStyleInfo(), &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal),
-        P::Event("OnCreate", &TForm::OnCreate),
-        P::Event("OnShow", &TForm::OnShow),
-        P::Event("OnHide", &TForm::OnHide),
-        P::Event("OnDestroy", &TForm::OnDestroy),
-        P::Event("OnActivate", &TForm::OnActivate),
-        P::Event("OnDeactivate", &TForm::OnDeactivate),
-        P::Event("OnClose", &TForm::OnClose),
-        P::Event("OnCloseQuery", &TForm::OnCloseQuery),
-        P::Event("OnCanResize", &TForm::OnCanResize),
-    });
+    static const TClassInfo info = DeclareClass<TForm, TControl>(
+        "TForm",
+        {
+            P::String("Caption", &TForm::Caption, &TForm::SetCaption),
+            P::Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth),
+            P::Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight),
+            P::Enum("Position", PositionInfo(), &TForm::Position, &TForm::SetPosition).Default(poDesigned),
+            P::Set("BorderIcons", BorderIconInfo(), &TForm::BorderIcons, &TForm::SetBorderIcons)
+                .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}),
+            P::Enum("BorderStyle", FormBorderStyleInfo(), &TForm::BorderStyle, &TForm::SetBorderStyle)
+                .Default(bsSizeable),
+            P::Enum("WindowState", WindowStateInfo(), &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal),
+            P::Enum("FormStyle", FormStyleInfo(), &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal),
+            P::Event("OnCreate", &TForm::OnCreate),
+            P::Event("OnShow", &TForm::OnShow),
+            P::Event("OnHide", &TForm::OnHide),
+            P::Event("OnDestroy", &TForm::OnDestroy),
+            P::Event("OnActivate", &TForm::OnActivate),
+            P::Event("OnDeactivate", &TForm::OnDeactivate),
+            P::Event("OnClose", &TForm::OnClose),
+            P::Event("OnCloseQuery", &TForm::OnCloseQuery),
+            P::Event("OnCanResize", &TForm::OnCanResize),
+        });
     return info;
 }
 
@@ -359,9 +361,7 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
                     FWindowState = now;
                 }
                 break;
-            case QEvent::Resize:
-                fitToFrame();
-                break;
+            case QEvent::Resize: fitToFrame(); break;
             case QEvent::Move:
                 fitToFrame();
                 if (!FMovable && isWindow() && Widget()->isVisible() && !ApplyingBounds() &&
@@ -370,8 +370,7 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event) {
                     QTimer::singleShot(0, Widget(), [w = Widget(), back] { w->move(back); });
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     return TControl::WidgetEvent(watched, event);

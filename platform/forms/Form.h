@@ -141,7 +141,7 @@ private:
     TIcon FIcon;
     bool FMovable = true;
     QPoint FPinnedPos;
-    QRect FNormalBounds;  // the frame before maximising or minimising, to restore
+    QRect FNormalBounds;        // the frame before maximising or minimising, to restore
     bool FFrameFitted = false;  // the bounds were applied knowing the window system's frame
     bool FSettingClientSize = false;
     bool FKeepClientSize = false;  // the size last given was the client area's

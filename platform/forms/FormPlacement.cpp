@@ -90,8 +90,8 @@ void TForm::fitToFrame() {
         QWidget* w = Widget();
         if (alive.expired() || !w) return;
         // A client size the program asked for stays; otherwise the frame takes the bounds.
-        const QRect b = FKeepClientSize ? QRect(FNormalBounds.topLeft(), w->size().grownBy(frameMarginsOf(w)))
-                                        : FNormalBounds;
+        const QRect b =
+            FKeepClientSize ? QRect(FNormalBounds.topLeft(), w->size().grownBy(frameMarginsOf(w))) : FNormalBounds;
         if (CurrentBounds() == b) return;
         SetBounds(b.x(), b.y(), b.width(), b.height());
         // The frame may keep its size while the client area shrinks into
@@ -206,8 +206,7 @@ void TForm::placeByPosition() {
     int x = area.left + (areaW - w) / 2, y = area.top + (areaH - h) / 2;
     switch (FPosition) {
         case poScreenCenter:
-        case poDesktopCenter:
-            break;
+        case poDesktopCenter: break;
         case poMainFormCenter:
         case poOwnerFormCenter: {
             TForm* center = Application()->MainForm();
@@ -221,8 +220,7 @@ void TForm::placeByPosition() {
             }
             break;
         }
-        default:
-            return;
+        default: return;
     }
     x = std::max<int>(x, area.left);
     y = std::max<int>(y, area.top);

@@ -3,10 +3,10 @@
 // and styles, modal results, close actions, mouse and drag state, and the
 // event signatures built on them. Identifiers are the ones stored forms use
 // (poMainFormCenter, [biSystemMenu], bsSizeable); the *Info tables name them.
+#include "kvprev/platform/base/GdiTypes.h"
 #include "kvprev/platform/component/Events.h"
 #include "kvprev/platform/component/Sets.h"
 #include "kvprev/platform/component/TypeInfo.h"
-#include "kvprev/platform/base/GdiTypes.h"
 
 #define KV_ALIGN_VALUES(X) X(alNone) X(alTop) X(alBottom) X(alLeft) X(alRight) X(alClient)
 namespace kvplatform {
@@ -16,6 +16,7 @@ enum TAlign { KV_ALIGN_VALUES(KV_ENUM_IDENT) };
 enum TAnchorKind { KV_ANCHOR_KINDS(KV_ENUM_IDENT) };
 using TAnchors = TSet<TAnchorKind>;
 
+// clang-format off
 #define KV_POSITIONS(X)                                                                  \
     X(poDesigned)        /* where Left and Top say */                                    \
     X(poDefault)         /* the three poDefault kinds keep the designed bounds too: */   \
@@ -25,6 +26,7 @@ using TAnchors = TSet<TAnchorKind>;
     X(poDesktopCenter)   /* centred on the whole desktop */                              \
     X(poMainFormCenter)  /* centred over the application's main form */                  \
     X(poOwnerFormCenter) /* centred over the owning form (else the main form) */
+// clang-format on
 enum TPosition { KV_POSITIONS(KV_ENUM_IDENT) };
 
 #define KV_BORDER_ICONS(X) X(biSystemMenu) X(biMinimize) X(biMaximize) X(biHelp)

@@ -26,11 +26,12 @@ private:
 
 const TClassInfo& TImage::StaticClassInfo() {
     using P = TPublished<TImage>;
-    static const TClassInfo info = DeclareClass<TImage, TControl>("TImage", {
-        P::Boolean("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false),
-        P::Event("OnDragOver", &TImage::OnDragOver),
-        P::Event("OnDragDrop", &TImage::OnDragDrop),
-    });
+    static const TClassInfo info = DeclareClass<TImage, TControl>(
+        "TImage", {
+                      P::Boolean("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false),
+                      P::Event("OnDragOver", &TImage::OnDragOver),
+                      P::Event("OnDragDrop", &TImage::OnDragDrop),
+                  });
     return info;
 }
 

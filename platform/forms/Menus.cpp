@@ -22,14 +22,15 @@ QKeySequence ShortCutToKeySequence(TShortCut shortcut) {
 
 const TClassInfo& TMenuItem::StaticClassInfo() {
     using P = TPublished<TMenuItem>;
-    static const TClassInfo info = DeclareClass<TMenuItem, TComponent>("TMenuItem", {
-        P::String("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption),
-        P::Boolean("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true),
-        P::Boolean("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true),
-        P::Boolean("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false),
-        P::Integer("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0),
-        P::Event("OnClick", &TMenuItem::OnClick),
-    });
+    static const TClassInfo info = DeclareClass<TMenuItem, TComponent>(
+        "TMenuItem", {
+                         P::String("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption),
+                         P::Boolean("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true),
+                         P::Boolean("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true),
+                         P::Boolean("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false),
+                         P::Integer("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0),
+                         P::Event("OnClick", &TMenuItem::OnClick),
+                     });
     return info;
 }
 
@@ -97,9 +98,10 @@ void fillMenu(QMenu* menu, const TMenuItem* root, TMenuItem** chosen) {
 }  // namespace
 
 const TClassInfo& TPopupMenu::StaticClassInfo() {
-    static const TClassInfo info = DeclareClass<TPopupMenu, TComponent>("TPopupMenu", {
-        TPublished<TPopupMenu>::Event("OnPopup", &TPopupMenu::OnPopup),
-    });
+    static const TClassInfo info = DeclareClass<TPopupMenu, TComponent>(
+        "TPopupMenu", {
+                          TPublished<TPopupMenu>::Event("OnPopup", &TPopupMenu::OnPopup),
+                      });
     return info;
 }
 

@@ -3,9 +3,9 @@
 // image, sub-items) and TPopupMenu, which shows its items at a screen point
 // and runs the chosen item's OnClick once the menu has closed. A caption of
 // "-" is a separator.
+#include "kvprev/platform/base/GdiTypes.h"
 #include "kvprev/platform/component/Component.h"
 #include "kvprev/platform/component/Events.h"
-#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QImage>
 #include <QKeySequence>

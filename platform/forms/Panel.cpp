@@ -31,10 +31,12 @@ const TEnumInfo& BevelCutInfo() {
 
 const TClassInfo& TPanel::StaticClassInfo() {
     using P = TPublished<TPanel>;
-    static const TClassInfo info = DeclareClass<TPanel, TControl>("TPanel", {
-        P::String("Caption", &TPanel::Caption, &TPanel::SetCaption),
-        P::Enum("BevelOuter", BevelCutInfo(), &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised),
-    });
+    static const TClassInfo info = DeclareClass<TPanel, TControl>(
+        "TPanel",
+        {
+            P::String("Caption", &TPanel::Caption, &TPanel::SetCaption),
+            P::Enum("BevelOuter", BevelCutInfo(), &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised),
+        });
     return info;
 }
 

@@ -79,10 +79,11 @@ bool TControlScrollBar::IsScrollBarVisible() const {
 
 const TClassInfo& TScrollBox::StaticClassInfo() {
     using P = TPublished<TScrollBox>;
-    static const TClassInfo info = DeclareClass<TScrollBox, TControl>("TScrollBox", {
-        P::Boolean("AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true),
-        P::Event("OnMouseWheel", &TScrollBox::OnMouseWheel),
-    });
+    static const TClassInfo info = DeclareClass<TScrollBox, TControl>(
+        "TScrollBox", {
+                          P::Boolean("AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true),
+                          P::Event("OnMouseWheel", &TScrollBox::OnMouseWheel),
+                      });
     return info;
 }
 

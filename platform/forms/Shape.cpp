@@ -63,9 +63,10 @@ const TEnumInfo& ShapeTypeInfo() {
 
 const TClassInfo& TShape::StaticClassInfo() {
     using P = TPublished<TShape>;
-    static const TClassInfo info = DeclareClass<TShape, TControl>("TShape", {
-        P::Enum("Shape", ShapeTypeInfo(), &TShape::Shape, &TShape::SetShape).Default(stRectangle),
-    });
+    static const TClassInfo info = DeclareClass<TShape, TControl>(
+        "TShape", {
+                      P::Enum("Shape", ShapeTypeInfo(), &TShape::Shape, &TShape::SetShape).Default(stRectangle),
+                  });
     return info;
 }
 
@@ -109,7 +110,8 @@ void TShape::PaintTo(QPainter& painter) const {
         painter.setPen(Qt::NoPen);
         painter.setBrush(brush);
         if (ellipse)
-            painter.drawEllipse(QRectF(outer).adjusted(penWidth / 2.0, penWidth / 2.0, -penWidth / 2.0, -penWidth / 2.0));
+            painter.drawEllipse(
+                QRectF(outer).adjusted(penWidth / 2.0, penWidth / 2.0, -penWidth / 2.0, -penWidth / 2.0));
         else if (round)
             painter.drawRoundedRect(QRectF(outer), corner, corner);
         else

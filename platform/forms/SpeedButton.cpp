@@ -55,15 +55,17 @@ const TEnumInfo& ButtonLayoutInfo() {
 
 const TClassInfo& TSpeedButton::StaticClassInfo() {
     using P = TPublished<TSpeedButton>;
-    static const TClassInfo info = DeclareClass<TSpeedButton, TControl>("TSpeedButton", {
-        P::String("Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption),
-        P::Integer("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1),
-        P::Enum("Layout", ButtonLayoutInfo(), &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(blGlyphLeft),
-        P::Integer("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4),
-        P::Boolean("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(true),
-        P::Integer("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0),
-        P::Boolean("Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false),
-    });
+    static const TClassInfo info = DeclareClass<TSpeedButton, TControl>(
+        "TSpeedButton",
+        {
+            P::String("Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption),
+            P::Integer("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1),
+            P::Enum("Layout", ButtonLayoutInfo(), &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(blGlyphLeft),
+            P::Integer("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4),
+            P::Boolean("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(true),
+            P::Integer("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0),
+            P::Boolean("Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false),
+        });
     return info;
 }
 
@@ -158,7 +160,7 @@ void TSpeedButton::applyStyle() {
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     else
         b->setToolButtonStyle(FLayout == blGlyphTop || FLayout == blGlyphBottom ? Qt::ToolButtonTextUnderIcon
-                                                                                 : Qt::ToolButtonTextBesideIcon);
+                                                                                : Qt::ToolButtonTextBesideIcon);
 }
 
 }  // namespace kvplatform

@@ -76,11 +76,13 @@ void TStatusPanels::Clear() {
 
 const TClassInfo& TStatusBar::StaticClassInfo() {
     using P = TPublished<TStatusBar>;
-    static const TClassInfo info = DeclareClass<TStatusBar, TControl>("TStatusBar", {
-        P::Boolean("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(false),
-        P::String("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText),
-        P::Boolean("SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default(true),
-    });
+    static const TClassInfo info = DeclareClass<TStatusBar, TControl>(
+        "TStatusBar",
+        {
+            P::Boolean("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(false),
+            P::String("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText),
+            P::Boolean("SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default(true),
+        });
     return info;
 }
 

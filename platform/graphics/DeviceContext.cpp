@@ -30,9 +30,7 @@ double fixedUnitsPerInch(int mode) {
 
 QTransform toQTransform(const XFORM& x) { return QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy); }
 
-QRectF normalizedRect(const RECT& r) {
-    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized();
-}
+QRectF normalizedRect(const RECT& r) { return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized(); }
 
 bool isPathConstructor(const DrawOp& op) {
     return std::holds_alternative<OpMoveTo>(op) || std::holds_alternative<OpLineTo>(op) ||
@@ -126,9 +124,12 @@ void DeviceContext::applyState(const DrawOp& op) {
                    },
                    [&](const OpModifyWorldTransform& o) {
                        const QTransform x = toQTransform(o.xform);
-                       if (o.mode == MWT_IDENTITY) st_.world = QTransform();
-                       else if (o.mode == MWT_LEFTMULTIPLY) st_.world = x * st_.world;
-                       else if (o.mode == MWT_RIGHTMULTIPLY) st_.world = st_.world * x;
+                       if (o.mode == MWT_IDENTITY)
+                           st_.world = QTransform();
+                       else if (o.mode == MWT_LEFTMULTIPLY)
+                           st_.world = x * st_.world;
+                       else if (o.mode == MWT_RIGHTMULTIPLY)
+                           st_.world = st_.world * x;
                        invalidateTransform();
                    },
                    [&](const OpIntersectClipRect& o) {
@@ -320,8 +321,7 @@ QTransform DeviceContext::pageTransform() const {
             sy = std::copysign(s, sy);
         }
     }
-    return QTransform(sx, 0, 0, sy, st_.viewportOrg.x - st_.windowOrg.x * sx,
-                      st_.viewportOrg.y - st_.windowOrg.y * sy);
+    return QTransform(sx, 0, 0, sy, st_.viewportOrg.x - st_.windowOrg.x * sx, st_.viewportOrg.y - st_.windowOrg.y * sy);
 }
 
 const QTransform& DeviceContext::deviceTransform() const {
@@ -337,8 +337,8 @@ QPointF DeviceContext::toLogical(const QPointF& p) const { return deviceTransfor
 RECT DeviceContext::clipBox() const {
     const QRectF device = st_.clipRect ? *st_.clipRect : QRectF(0, 0, caps_.horzRes, caps_.vertRes);
     const QRectF r = deviceTransform().inverted().mapRect(device);
-    return RECT{LONG(std::floor(r.left() + 1e-6)), LONG(std::floor(r.top() + 1e-6)),
-                LONG(std::ceil(r.right() - 1e-6)), LONG(std::ceil(r.bottom() - 1e-6))};
+    return RECT{LONG(std::floor(r.left() + 1e-6)), LONG(std::floor(r.top() + 1e-6)), LONG(std::ceil(r.right() - 1e-6)),
+                LONG(std::ceil(r.bottom() - 1e-6))};
 }
 
 const ScaledFont& DeviceContext::font() const {

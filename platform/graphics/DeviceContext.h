@@ -21,15 +21,15 @@ class ScaledFont;
 // What GetDeviceCaps reports. Sizes in millimetres are kept exact so that
 // pictures convert between 0.01 mm and pixels without drift.
 struct DeviceCaps {
-    int horzRes = 0;           // pixels (the printable area on a printer)
+    int horzRes = 0;  // pixels (the printable area on a printer)
     int vertRes = 0;
-    double horzSizeMM = 0;     // millimetres of horzRes
+    double horzSizeMM = 0;  // millimetres of horzRes
     double vertSizeMM = 0;
     int logPixelsX = 96;
     int logPixelsY = 96;
     int bitsPixel = 24;
     int planes = 1;
-    int physicalWidth = 0;     // whole paper, pixels (0 for displays)
+    int physicalWidth = 0;  // whole paper, pixels (0 for displays)
     int physicalHeight = 0;
     int physicalOffsetX = 0;
     int physicalOffsetY = 0;
@@ -46,9 +46,9 @@ struct DcState {
     SIZE windowExt{1, 1};
     POINT viewportOrg{0, 0};
     SIZE viewportExt{1, 1};
-    QTransform world;                 // logical -> page space
-    QTransform outer;                 // device space of this context -> real device (picture playback)
-    std::optional<QRectF> clipRect;   // real device units; unset: no clip
+    QTransform world;                // logical -> page space
+    QTransform outer;                // device space of this context -> real device (picture playback)
+    std::optional<QRectF> clipRect;  // real device units; unset: no clip
     LOGPEN pen;
     LOGBRUSH brush;
     LOGFONTW font;
@@ -59,7 +59,7 @@ struct DcState {
     int polyFillMode = ALTERNATE;
     POINT pos{0, 0};
     bool inPath = false;
-    QPainterPath path;                // real device units
+    QPainterPath path;  // real device units
 };
 
 class DeviceContext {

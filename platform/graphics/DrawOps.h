@@ -60,25 +60,60 @@ constexpr UINT TA_BASELINE = 24;
 enum class ArcKind : std::uint8_t { Arc, Pie, Chord };
 
 // ---- state ---------------------------------------------------------------
-struct OpSetMapMode { int mode; };
-struct OpSetWindowOrg { POINT org; };
-struct OpSetWindowExt { SIZE ext; };
-struct OpSetViewportOrg { POINT org; };
-struct OpSetViewportExt { SIZE ext; };
-struct OpSetWorldTransform { XFORM xform; };
-struct OpModifyWorldTransform { XFORM xform; int mode; };
-struct OpIntersectClipRect { RECT rect; };
+struct OpSetMapMode {
+    int mode;
+};
+struct OpSetWindowOrg {
+    POINT org;
+};
+struct OpSetWindowExt {
+    SIZE ext;
+};
+struct OpSetViewportOrg {
+    POINT org;
+};
+struct OpSetViewportExt {
+    SIZE ext;
+};
+struct OpSetWorldTransform {
+    XFORM xform;
+};
+struct OpModifyWorldTransform {
+    XFORM xform;
+    int mode;
+};
+struct OpIntersectClipRect {
+    RECT rect;
+};
 struct OpResetClip {};
 struct OpSaveDC {};
-struct OpRestoreDC { int saved; };  // < 0: relative to the current level
-struct OpSelectPen { LOGPEN pen; };
-struct OpSelectBrush { LOGBRUSH brush; };
-struct OpSelectFont { Ref<LOGFONTW> font; };
-struct OpSetBkMode { int mode; };
-struct OpSetBkColor { TColor color; };
-struct OpSetTextColor { TColor color; };
-struct OpSetTextAlign { UINT align; };
-struct OpSetPolyFillMode { int mode; };
+struct OpRestoreDC {
+    int saved;
+};  // < 0: relative to the current level
+struct OpSelectPen {
+    LOGPEN pen;
+};
+struct OpSelectBrush {
+    LOGBRUSH brush;
+};
+struct OpSelectFont {
+    Ref<LOGFONTW> font;
+};
+struct OpSetBkMode {
+    int mode;
+};
+struct OpSetBkColor {
+    TColor color;
+};
+struct OpSetTextColor {
+    TColor color;
+};
+struct OpSetTextAlign {
+    UINT align;
+};
+struct OpSetPolyFillMode {
+    int mode;
+};
 // ---- paths ---------------------------------------------------------------
 struct OpBeginPath {};
 struct OpEndPath {};
@@ -87,34 +122,67 @@ struct OpFillPath {};
 struct OpStrokePath {};
 struct OpStrokeAndFillPath {};
 // ---- drawing -------------------------------------------------------------
-struct OpMoveTo { POINT pt; };
-struct OpLineTo { POINT pt; };
-struct OpPolyline { Span<POINT> points; };
-struct OpPolygon { Span<POINT> points; };
-struct OpPolyBezier { Span<POINT> points; };   // start point and three per segment
-struct OpPolyBezierTo { Span<POINT> points; }; // from the current position, three per segment
-struct OpRectangle { RECT rect; };
-struct OpEllipse { RECT rect; };
-struct OpArc { RECT box; POINT start; POINT end; ArcKind kind; };
-struct OpFillRect { RECT rect; LOGBRUSH brush; };
-struct OpFrameRect { RECT rect; LOGBRUSH brush; };
+struct OpMoveTo {
+    POINT pt;
+};
+struct OpLineTo {
+    POINT pt;
+};
+struct OpPolyline {
+    Span<POINT> points;
+};
+struct OpPolygon {
+    Span<POINT> points;
+};
+struct OpPolyBezier {
+    Span<POINT> points;
+};  // start point and three per segment
+struct OpPolyBezierTo {
+    Span<POINT> points;
+};  // from the current position, three per segment
+struct OpRectangle {
+    RECT rect;
+};
+struct OpEllipse {
+    RECT rect;
+};
+struct OpArc {
+    RECT box;
+    POINT start;
+    POINT end;
+    ArcKind kind;
+};
+struct OpFillRect {
+    RECT rect;
+    LOGBRUSH brush;
+};
+struct OpFrameRect {
+    RECT rect;
+    LOGBRUSH brush;
+};
 struct OpExtTextOut {
     POINT pt;
     UINT options;
-    RECT rect;             // used with ETO_CLIPPED or ETO_OPAQUE
+    RECT rect;  // used with ETO_CLIPPED or ETO_OPAQUE
     Span<char16_t> text;
-    Span<int> dx;          // empty: the font's own advances
+    Span<int> dx;  // empty: the font's own advances
 };
 struct OpStretchDIBits {
-    RECT dest;             // left, top, width, height (negative sizes mirror)
-    RECT src;              // left, top, width, height in the image
+    RECT dest;  // left, top, width, height (negative sizes mirror)
+    RECT src;   // left, top, width, height in the image
     Ref<QImage> image;
     DWORD rop;
 };
-struct OpPlayMetafile { Ref<MetafileData> picture; RECT rect; };
+struct OpPlayMetafile {
+    Ref<MetafileData> picture;
+    RECT rect;
+};
 // Drawing made through QPainter on a recording paint device (charts, any Qt drawing).
-struct OpQtPaint { Ref<QtPaintItem> item; };
+struct OpQtPaint {
+    Ref<QtPaintItem> item;
+};
 
+// clang-format off
 #define KV_DRAW_OPS(X)                                                                                   \
     X(SetMapMode) X(SetWindowOrg) X(SetWindowExt) X(SetViewportOrg) X(SetViewportExt)                     \
     X(SetWorldTransform) X(ModifyWorldTransform) X(IntersectClipRect) X(ResetClip) X(SaveDC) X(RestoreDC) \
@@ -123,6 +191,7 @@ struct OpQtPaint { Ref<QtPaintItem> item; };
     X(StrokeAndFillPath) X(MoveTo) X(LineTo) X(Polyline) X(Polygon) X(PolyBezier) X(PolyBezierTo)         \
     X(Rectangle) X(Ellipse) X(Arc) X(FillRect) X(FrameRect) X(ExtTextOut) X(StretchDIBits) X(PlayMetafile) \
     X(QtPaint)
+// clang-format on
 
 #define KV_OP_TYPE(name) Op##name,
 using DrawOp = std::variant<KV_DRAW_OPS(KV_OP_TYPE) std::monostate>;

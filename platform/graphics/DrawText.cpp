@@ -87,7 +87,8 @@ int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format) {
     if (!dc || !rect) return 0;
     int n = 0;
     if (text) {
-        if (count >= 0) n = count;
+        if (count >= 0)
+            n = count;
         else
             while (text[n]) ++n;
     }
@@ -107,7 +108,8 @@ int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format) {
                 int offset = 0;
                 for (const QString& part : wrap(l.text, font, rect->right - rect->left)) {
                     Line w{part, -1};
-                    if (l.underlined >= offset && l.underlined < offset + part.size()) w.underlined = l.underlined - offset;
+                    if (l.underlined >= offset && l.underlined < offset + part.size())
+                        w.underlined = l.underlined - offset;
                     offset += int(part.size());
                     lines.push_back(w);
                 }
@@ -127,15 +129,19 @@ int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format) {
     }
 
     int y = rect->top;
-    if (single && (format & DT_VCENTER)) y = rect->top + (rect->bottom - rect->top - tm.tmHeight) / 2;
-    else if (single && (format & DT_BOTTOM)) y = rect->bottom - tm.tmHeight;
+    if (single && (format & DT_VCENTER))
+        y = rect->top + (rect->bottom - rect->top - tm.tmHeight) / 2;
+    else if (single && (format & DT_BOTTOM))
+        y = rect->bottom - tm.tmHeight;
 
     const UINT clip = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
     for (const Line& l : lines) {
         const int w = font.textExtent(l.text).cx;
         int x = rect->left;
-        if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - w) / 2;
-        else if (format & DT_RIGHT) x = rect->right - w;
+        if (format & DT_CENTER)
+            x = rect->left + (rect->right - rect->left - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - w;
         if (!l.text.isEmpty()) ExtTextOutW(dc, x, y, clip, rect, wstr(l.text), int(l.text.size()), nullptr);
         if (l.underlined >= 0 && l.underlined < l.text.size()) {
             // The prefix underline: a bar of the text colour under the marked character.

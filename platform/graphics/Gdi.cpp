@@ -17,9 +17,7 @@ int textLength(const WCHAR* text, int count) {
     return n;
 }
 
-Span<POINT> points(const POINT* p, int count) {
-    return Span<POINT>{p, std::uint32_t(p && count > 0 ? count : 0), 0};
-}
+Span<POINT> points(const POINT* p, int count) { return Span<POINT>{p, std::uint32_t(p && count > 0 ? count : 0), 0}; }
 
 }  // namespace
 
@@ -293,11 +291,11 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
-#define KV_SIMPLE_OP(fn, op)          \
-    ::kvplatform::BOOL fn(HDC dc) {   \
-        if (!dc) return false;        \
-        dc->execute(op{});            \
-        return true;                  \
+#define KV_SIMPLE_OP(fn, op)        \
+    ::kvplatform::BOOL fn(HDC dc) { \
+        if (!dc) return false;      \
+        dc->execute(op{});          \
+        return true;                \
     }
 KV_SIMPLE_OP(BeginPath, OpBeginPath)
 KV_SIMPLE_OP(EndPath, OpEndPath)
@@ -371,8 +369,8 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE picture, const RECT* rect) {
 int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
                   const QImage& image, DWORD rop) {
     if (!dc || image.isNull()) return 0;
-    dc->execute(OpStretchDIBits{RECT{xDest, yDest, wDest, hDest}, RECT{xSrc, ySrc, wSrc, hSrc},
-                                Ref<QImage>{&image, 0}, rop});
+    dc->execute(
+        OpStretchDIBits{RECT{xDest, yDest, wDest, hDest}, RECT{xSrc, ySrc, wSrc, hSrc}, Ref<QImage>{&image, 0}, rop});
     return hSrc;
 }
 

@@ -45,9 +45,7 @@ LOGFONTW makeDefaultFont() {
 
 HPEN CreatePenIndirect(const LOGPEN& pen) { return makeObject(GdiObjectKind::Pen, pen); }
 
-HPEN CreatePen(UINT style, int width, TColor color) {
-    return CreatePenIndirect(LOGPEN{style, POINT{width, 0}, color});
-}
+HPEN CreatePen(UINT style, int width, TColor color) { return CreatePenIndirect(LOGPEN{style, POINT{width, 0}, color}); }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH& brush) { return makeObject(GdiObjectKind::Brush, brush); }
 

@@ -25,8 +25,8 @@ GlyphImageCache& GlyphImageCache::shared() {
 
 std::size_t GlyphImageCache::KeyHash::operator()(const Key& k) const noexcept {
     std::size_t h = qHash(k.face);
-    for (std::size_t v : {std::size_t(k.glyph), std::size_t(k.emX64), std::size_t(k.emY64), std::size_t(k.offset), std::size_t(k.color),
-                          std::size_t(k.antialiased)})
+    for (std::size_t v : {std::size_t(k.glyph), std::size_t(k.emX64), std::size_t(k.emY64), std::size_t(k.offset),
+                          std::size_t(k.color), std::size_t(k.antialiased)})
         h = h * 1000003u ^ v;
     return h;
 }
@@ -48,7 +48,8 @@ void GlyphImageCache::evictTo(std::size_t bytes) {
     }
 }
 
-const GlyphImageCache::Entry& GlyphImageCache::entry(const Key& key, const QRawFont& font, double sx, double sy, double dpr) {
+const GlyphImageCache::Entry& GlyphImageCache::entry(const Key& key, const QRawFont& font, double sx, double sy,
+                                                     double dpr) {
     if (auto it = entries_.find(key); it != entries_.end()) {
         uses_.splice(uses_.begin(), uses_, it->second.use);
         return it->second;
@@ -59,7 +60,8 @@ const GlyphImageCache::Entry& GlyphImageCache::entry(const Key& key, const QRawF
     if (!path.isEmpty()) {
         const QRectF bounds = path.boundingRect();
         const QPoint topLeft(int(std::floor(bounds.left())) - 1, int(std::floor(bounds.top())) - 1);
-        const QSize size(int(std::ceil(bounds.right())) + 1 - topLeft.x(), int(std::ceil(bounds.bottom())) + 1 - topLeft.y());
+        const QSize size(int(std::ceil(bounds.right())) + 1 - topLeft.x(),
+                         int(std::ceil(bounds.bottom())) + 1 - topLeft.y());
         made.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         made.image.fill(Qt::transparent);
         QPainter p(&made.image);
@@ -84,7 +86,8 @@ const GlyphImageCache::Entry& GlyphImageCache::entry(const Key& key, const QRawF
 
 bool GlyphImageCache::draw(QPainter& painter, const QRawFont& font, const QVector<quint32>& glyphs,
                            const QVector<QPointF>& positions, const QTransform& runToLogical, const QColor& color) {
-    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster || !font.isValid()) return false;
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster || !font.isValid())
+        return false;
     // Upright and unmirrored only: scaled and moved.
     const QTransform& toLogical = runToLogical;
     if (toLogical.type() > QTransform::TxScale || toLogical.m11() <= 0 || toLogical.m22() <= 0) return false;
@@ -113,7 +116,8 @@ bool GlyphImageCache::draw(QPainter& painter, const QRawFont& font, const QVecto
         key.glyph = glyphs[i];
         key.offset = qx * 4 + qy;
         const Entry& e = entry(key, font, emX / font.pixelSize(), emY / font.pixelSize(), dpr);
-        if (!e.image.isNull()) painter.drawImage(QPointF((x + e.topLeft.x()) / dpr, (y + e.topLeft.y()) / dpr), e.image);
+        if (!e.image.isNull())
+            painter.drawImage(QPointF((x + e.topLeft.x()) / dpr, (y + e.topLeft.y()) / dpr), e.image);
     }
     return true;
 }

@@ -34,8 +34,8 @@ public:
     // Qt draws them as fast itself or the transform turns or shears them; the
     // caller then draws the run the usual way. Leaves the painter's transform
     // at identity.
-    bool draw(QPainter& painter, const QRawFont& font, const QVector<quint32>& glyphs, const QVector<QPointF>& positions,
-              const QTransform& runToLogical, const QColor& color);
+    bool draw(QPainter& painter, const QRawFont& font, const QVector<quint32>& glyphs,
+              const QVector<QPointF>& positions, const QTransform& runToLogical, const QColor& color);
 
     std::size_t bytes() const { return bytes_; }
     std::size_t cap() const { return cap_; }
@@ -46,9 +46,9 @@ private:
     struct Key {
         QString face;
         quint32 glyph;
-        int emX64;      // device em size across and down, in 1/64 pixels
+        int emX64;  // device em size across and down, in 1/64 pixels
         int emY64;
-        int offset;     // quarter-pixel offsets: x * 4 + y
+        int offset;  // quarter-pixel offsets: x * 4 + y
         QRgb color;
         bool antialiased;
         bool operator==(const Key&) const = default;
@@ -57,8 +57,8 @@ private:
         std::size_t operator()(const Key& k) const noexcept;
     };
     struct Entry {
-        QImage image;     // null for a glyph without ink
-        QPoint topLeft;   // of the image, device pixels from the glyph's whole-pixel origin
+        QImage image;    // null for a glyph without ink
+        QPoint topLeft;  // of the image, device pixels from the glyph's whole-pixel origin
         std::list<Key>::iterator use;
     };
 

@@ -138,14 +138,37 @@ void MetafileData::append(const DrawOp& op) {
                        o.item = Ref<QtPaintItem>{nullptr, std::uint32_t(qtItems_.size() - 1)};
                    },
                    // Kinds without variable-length data are stored as they are.
-                   [](OpSetMapMode&) {}, [](OpSetWindowOrg&) {}, [](OpSetWindowExt&) {}, [](OpSetViewportOrg&) {},
-                   [](OpSetViewportExt&) {}, [](OpSetWorldTransform&) {}, [](OpModifyWorldTransform&) {},
-                   [](OpIntersectClipRect&) {}, [](OpResetClip&) {}, [](OpSaveDC&) {}, [](OpRestoreDC&) {},
-                   [](OpSelectPen&) {}, [](OpSelectBrush&) {}, [](OpSetBkMode&) {}, [](OpSetBkColor&) {},
-                   [](OpSetTextColor&) {}, [](OpSetTextAlign&) {}, [](OpSetPolyFillMode&) {}, [](OpBeginPath&) {},
-                   [](OpEndPath&) {}, [](OpCloseFigure&) {}, [](OpFillPath&) {}, [](OpStrokePath&) {},
-                   [](OpStrokeAndFillPath&) {}, [](OpMoveTo&) {}, [](OpLineTo&) {}, [](OpRectangle&) {},
-                   [](OpEllipse&) {}, [](OpArc&) {}, [](OpFillRect&) {}, [](OpFrameRect&) {},
+                   [](OpSetMapMode&) {},
+                   [](OpSetWindowOrg&) {},
+                   [](OpSetWindowExt&) {},
+                   [](OpSetViewportOrg&) {},
+                   [](OpSetViewportExt&) {},
+                   [](OpSetWorldTransform&) {},
+                   [](OpModifyWorldTransform&) {},
+                   [](OpIntersectClipRect&) {},
+                   [](OpResetClip&) {},
+                   [](OpSaveDC&) {},
+                   [](OpRestoreDC&) {},
+                   [](OpSelectPen&) {},
+                   [](OpSelectBrush&) {},
+                   [](OpSetBkMode&) {},
+                   [](OpSetBkColor&) {},
+                   [](OpSetTextColor&) {},
+                   [](OpSetTextAlign&) {},
+                   [](OpSetPolyFillMode&) {},
+                   [](OpBeginPath&) {},
+                   [](OpEndPath&) {},
+                   [](OpCloseFigure&) {},
+                   [](OpFillPath&) {},
+                   [](OpStrokePath&) {},
+                   [](OpStrokeAndFillPath&) {},
+                   [](OpMoveTo&) {},
+                   [](OpLineTo&) {},
+                   [](OpRectangle&) {},
+                   [](OpEllipse&) {},
+                   [](OpArc&) {},
+                   [](OpFillRect&) {},
+                   [](OpFrameRect&) {},
                    [](std::monostate&) {},
                },
                stored);
@@ -188,51 +211,71 @@ void MetafileData::storeText(Span<char16_t>& text) {
 
 DrawOp MetafileData::resolve(const DrawOp& stored, std::vector<char16_t>& text) const {
     DrawOp op = stored;
-    std::visit(overloaded{
-                   [&](OpPolyline& o) { resolveSpan(o.points, points_); },
-                   [&](OpPolygon& o) { resolveSpan(o.points, points_); },
-                   [&](OpPolyBezier& o) { resolveSpan(o.points, points_); },
-                   [&](OpPolyBezierTo& o) { resolveSpan(o.points, points_); },
-                   [&](OpExtTextOut& o) {
-                       // offset: the text's first byte, times two, plus one for two bytes a character.
-                       const std::size_t at = o.text.offset >> 1, width = (o.text.offset & 1) ? 2 : 1;
-                       if (o.text.size == 0 || at + std::size_t(o.text.size) * width > text_.size()) {
-                           o.text.data = nullptr;
-                           o.text.size = 0;
-                       } else {
-                           text.resize(o.text.size);
-                           const unsigned char* p = text_.data() + at;
-                           if (width == 1)
-                               for (std::uint32_t i = 0; i < o.text.size; ++i) text[i] = p[i];
-                           else
-                               std::memcpy(text.data(), p, std::size_t(o.text.size) * 2);
-                           o.text.data = text.data();
-                       }
-                       resolveSpan(o.dx, ints_);
-                   },
-                   [&](OpSelectFont& o) {
-                       o.font.data = o.font.index < fonts_.size() ? &fonts_[o.font.index] : nullptr;
-                   },
-                   [&](OpStretchDIBits& o) {
-                       o.image.data = o.image.index < images_.size() ? &images_[o.image.index] : nullptr;
-                   },
-                   [&](OpPlayMetafile& o) {
-                       o.picture.data = o.picture.index < pictures_.size() ? pictures_[o.picture.index].get() : nullptr;
-                   },
-                   [&](OpQtPaint& o) {
-                       o.item.data = o.item.index < qtItems_.size() ? &qtItems_[o.item.index] : nullptr;
-                   },
-                   [](OpSetMapMode&) {}, [](OpSetWindowOrg&) {}, [](OpSetWindowExt&) {}, [](OpSetViewportOrg&) {},
-                   [](OpSetViewportExt&) {}, [](OpSetWorldTransform&) {}, [](OpModifyWorldTransform&) {},
-                   [](OpIntersectClipRect&) {}, [](OpResetClip&) {}, [](OpSaveDC&) {}, [](OpRestoreDC&) {},
-                   [](OpSelectPen&) {}, [](OpSelectBrush&) {}, [](OpSetBkMode&) {}, [](OpSetBkColor&) {},
-                   [](OpSetTextColor&) {}, [](OpSetTextAlign&) {}, [](OpSetPolyFillMode&) {}, [](OpBeginPath&) {},
-                   [](OpEndPath&) {}, [](OpCloseFigure&) {}, [](OpFillPath&) {}, [](OpStrokePath&) {},
-                   [](OpStrokeAndFillPath&) {}, [](OpMoveTo&) {}, [](OpLineTo&) {}, [](OpRectangle&) {},
-                   [](OpEllipse&) {}, [](OpArc&) {}, [](OpFillRect&) {}, [](OpFrameRect&) {},
-                   [](std::monostate&) {},
-               },
-               op);
+    std::visit(
+        overloaded{
+            [&](OpPolyline& o) { resolveSpan(o.points, points_); },
+            [&](OpPolygon& o) { resolveSpan(o.points, points_); },
+            [&](OpPolyBezier& o) { resolveSpan(o.points, points_); },
+            [&](OpPolyBezierTo& o) { resolveSpan(o.points, points_); },
+            [&](OpExtTextOut& o) {
+                // offset: the text's first byte, times two, plus one for two bytes a character.
+                const std::size_t at = o.text.offset >> 1, width = (o.text.offset & 1) ? 2 : 1;
+                if (o.text.size == 0 || at + std::size_t(o.text.size) * width > text_.size()) {
+                    o.text.data = nullptr;
+                    o.text.size = 0;
+                } else {
+                    text.resize(o.text.size);
+                    const unsigned char* p = text_.data() + at;
+                    if (width == 1)
+                        for (std::uint32_t i = 0; i < o.text.size; ++i) text[i] = p[i];
+                    else
+                        std::memcpy(text.data(), p, std::size_t(o.text.size) * 2);
+                    o.text.data = text.data();
+                }
+                resolveSpan(o.dx, ints_);
+            },
+            [&](OpSelectFont& o) { o.font.data = o.font.index < fonts_.size() ? &fonts_[o.font.index] : nullptr; },
+            [&](OpStretchDIBits& o) {
+                o.image.data = o.image.index < images_.size() ? &images_[o.image.index] : nullptr;
+            },
+            [&](OpPlayMetafile& o) {
+                o.picture.data = o.picture.index < pictures_.size() ? pictures_[o.picture.index].get() : nullptr;
+            },
+            [&](OpQtPaint& o) { o.item.data = o.item.index < qtItems_.size() ? &qtItems_[o.item.index] : nullptr; },
+            [](OpSetMapMode&) {},
+            [](OpSetWindowOrg&) {},
+            [](OpSetWindowExt&) {},
+            [](OpSetViewportOrg&) {},
+            [](OpSetViewportExt&) {},
+            [](OpSetWorldTransform&) {},
+            [](OpModifyWorldTransform&) {},
+            [](OpIntersectClipRect&) {},
+            [](OpResetClip&) {},
+            [](OpSaveDC&) {},
+            [](OpRestoreDC&) {},
+            [](OpSelectPen&) {},
+            [](OpSelectBrush&) {},
+            [](OpSetBkMode&) {},
+            [](OpSetBkColor&) {},
+            [](OpSetTextColor&) {},
+            [](OpSetTextAlign&) {},
+            [](OpSetPolyFillMode&) {},
+            [](OpBeginPath&) {},
+            [](OpEndPath&) {},
+            [](OpCloseFigure&) {},
+            [](OpFillPath&) {},
+            [](OpStrokePath&) {},
+            [](OpStrokeAndFillPath&) {},
+            [](OpMoveTo&) {},
+            [](OpLineTo&) {},
+            [](OpRectangle&) {},
+            [](OpEllipse&) {},
+            [](OpArc&) {},
+            [](OpFillRect&) {},
+            [](OpFrameRect&) {},
+            [](std::monostate&) {},
+        },
+        op);
     return op;
 }
 
@@ -249,13 +292,13 @@ void MetafileData::shrink() {
 }
 
 std::size_t MetafileData::byteSize() const {
-    std::size_t bytes = sizeof(*this) + (appendLast_ ? sizeof(LastValues) : 0) + bytes_.capacity() + points_.capacity() * sizeof(POINT) +
-                        text_.capacity() + ints_.capacity() * sizeof(int) +
+    std::size_t bytes = sizeof(*this) + (appendLast_ ? sizeof(LastValues) : 0) + bytes_.capacity() +
+                        points_.capacity() * sizeof(POINT) + text_.capacity() + ints_.capacity() * sizeof(int) +
                         fonts_.capacity() * sizeof(LOGFONTW) + pictures_.capacity() * sizeof(pictures_[0]);
     for (const QImage& image : images_) bytes += sizeof(QImage) + std::size_t(image.sizeInBytes());
     for (const QtPaintItem& item : qtItems_)
-        bytes += sizeof(QtPaintItem) + std::size_t(item.path.elementCount()) * 24 + std::size_t(item.text.size()) * 2 + std::size_t(item.glyphs.glyphIndexes().size()) * 20 +
-                 std::size_t(item.image.sizeInBytes());
+        bytes += sizeof(QtPaintItem) + std::size_t(item.path.elementCount()) * 24 + std::size_t(item.text.size()) * 2 +
+                 std::size_t(item.glyphs.glyphIndexes().size()) * 20 + std::size_t(item.image.sizeInBytes());
     return bytes;
 }
 

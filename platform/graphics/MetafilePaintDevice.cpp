@@ -34,8 +34,10 @@ public:
         QtPaintItem item = withState(QtPaintItem::Kind::Path);
         item.path.moveTo(points[0]);
         for (int i = 1; i < count; ++i) item.path.lineTo(points[i]);
-        if (mode == PolylineMode) item.brush = Qt::NoBrush;
-        else item.path.closeSubpath();
+        if (mode == PolylineMode)
+            item.brush = Qt::NoBrush;
+        else
+            item.path.closeSubpath();
         item.path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
         record(item);
     }
@@ -104,7 +106,10 @@ private:
 };
 
 MetafilePaintDevice::MetafilePaintDevice(TMetafile* picture, int width, int height, int dpi)
-    : picture_(picture), width_(std::max(1, width)), height_(std::max(1, height)), dpi_(std::max(1, dpi)),
+    : picture_(picture),
+      width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      dpi_(std::max(1, dpi)),
       dc_(std::make_unique<MetafileDC>(DeviceCaps::forPixels(width_, height_, dpi_, dpi_))),
       engine_(std::make_unique<RecordingPaintEngine>(dc_.get(), dpi_)) {
     if (picture_) {

@@ -16,9 +16,7 @@ namespace kvplatform {
 
 namespace {
 
-QRectF normalizedRect(const RECT& r) {
-    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized();
-}
+QRectF normalizedRect(const RECT& r) { return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized(); }
 
 QPolygonF toPolygon(const Span<POINT>& pts) {
     QPolygonF poly;
@@ -159,7 +157,8 @@ void PaintDC::output(const DrawOp& op) {
             [&](const OpPolygon& o) {
                 if (o.points.size < 2) return;
                 preparePainter(true, true);
-                painter_->drawPolygon(toPolygon(o.points), st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+                painter_->drawPolygon(toPolygon(o.points),
+                                      st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
             },
             [&](const OpPolyBezier& o) {
                 if (o.points.size < 4) return;
@@ -230,13 +229,29 @@ void PaintDC::output(const DrawOp& op) {
             [&](const OpStrokePath&) { strokePath(false, true); },
             [&](const OpStrokeAndFillPath&) { strokePath(true, true); },
             // State, paths under construction and moves draw nothing themselves.
-            [](const OpSetMapMode&) {}, [](const OpSetWindowOrg&) {}, [](const OpSetWindowExt&) {},
-            [](const OpSetViewportOrg&) {}, [](const OpSetViewportExt&) {}, [](const OpSetWorldTransform&) {},
-            [](const OpModifyWorldTransform&) {}, [](const OpIntersectClipRect&) {}, [](const OpResetClip&) {},
-            [](const OpSaveDC&) {}, [](const OpRestoreDC&) {}, [](const OpSelectPen&) {}, [](const OpSelectBrush&) {},
-            [](const OpSelectFont&) {}, [](const OpSetBkMode&) {}, [](const OpSetBkColor&) {},
-            [](const OpSetTextColor&) {}, [](const OpSetTextAlign&) {}, [](const OpSetPolyFillMode&) {},
-            [](const OpBeginPath&) {}, [](const OpEndPath&) {}, [](const OpCloseFigure&) {}, [](const OpMoveTo&) {},
+            [](const OpSetMapMode&) {},
+            [](const OpSetWindowOrg&) {},
+            [](const OpSetWindowExt&) {},
+            [](const OpSetViewportOrg&) {},
+            [](const OpSetViewportExt&) {},
+            [](const OpSetWorldTransform&) {},
+            [](const OpModifyWorldTransform&) {},
+            [](const OpIntersectClipRect&) {},
+            [](const OpResetClip&) {},
+            [](const OpSaveDC&) {},
+            [](const OpRestoreDC&) {},
+            [](const OpSelectPen&) {},
+            [](const OpSelectBrush&) {},
+            [](const OpSelectFont&) {},
+            [](const OpSetBkMode&) {},
+            [](const OpSetBkColor&) {},
+            [](const OpSetTextColor&) {},
+            [](const OpSetTextAlign&) {},
+            [](const OpSetPolyFillMode&) {},
+            [](const OpBeginPath&) {},
+            [](const OpEndPath&) {},
+            [](const OpCloseFigure&) {},
+            [](const OpMoveTo&) {},
             [](std::monostate) {},
         },
         op);
@@ -267,10 +282,14 @@ void PaintDC::drawText(const OpExtTextOut& o) {
     // Reference point -> top-left of the line, by the text alignment.
     double ox = 0, oy = 0;
     const UINT h = st.textAlign & TA_CENTER, v = st.textAlign & TA_BASELINE;
-    if (h == TA_RIGHT) ox = -layout.advance;
-    else if (h == TA_CENTER) ox = -layout.advance / 2;
-    if (v == TA_BASELINE) oy = -tm.tmAscent;
-    else if (v == TA_BOTTOM) oy = -tm.tmHeight;
+    if (h == TA_RIGHT)
+        ox = -layout.advance;
+    else if (h == TA_CENTER)
+        ox = -layout.advance / 2;
+    if (v == TA_BASELINE)
+        oy = -tm.tmAscent;
+    else if (v == TA_BOTTOM)
+        oy = -tm.tmHeight;
     const POINT at = (st.textAlign & TA_UPDATECP) ? st.pos : o.pt;
     const double angle = -st.font.lfEscapement / 10.0;  // counter-clockwise on a y-down page
     QTransform lineToLogical;
@@ -302,7 +321,8 @@ void PaintDC::drawLayout(const TextLayout& layout, const QTransform& lineToLogic
     const QColor color = ToQColor(state().textColor);
     // Glyphs take the pen's colour only; a line pen of that colour serves.
     const QPen& pen = painter_->pen();
-    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != color) painter_->setPen(color);
+    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != color)
+        painter_->setPen(color);
     // The text background is painted by the caller; Qt's opaque mode would
     // also misplace glyph runs.
     if (painter_->backgroundMode() != Qt::TransparentMode) painter_->setBackgroundMode(Qt::TransparentMode);
@@ -343,7 +363,8 @@ void PaintDC::drawImage(const OpStretchDIBits& o) {
     // dest holds left, top, width, height; a negative size mirrors the image.
     const QRectF target(o.dest.left, o.dest.top, o.dest.right, o.dest.bottom);
     const QRectF source(o.src.left, o.src.top, o.src.right, o.src.bottom);
-    if (!painter_->testRenderHint(QPainter::SmoothPixmapTransform)) painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!painter_->testRenderHint(QPainter::SmoothPixmapTransform))
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (target.width() < 0 || target.height() < 0) {
         QTransform mirror = QTransform::fromTranslate(target.center().x(), target.center().y());
         mirror.scale(target.width() < 0 ? -1 : 1, target.height() < 0 ? -1 : 1);

@@ -43,7 +43,7 @@ private:
     QPainter* painter_;
     QTransform base_;  // the painter's transform when the context was made
     bool hadClipping_;
-    QRectF deviceClip_;  // the device, within the painter's clip when it had one (base_ units)
+    QRectF deviceClip_;                  // the device, within the painter's clip when it had one (base_ units)
     std::optional<QRectF> painterClip_;  // the clip now on the painter; unset: not known
     // The last pen made for lines and what it was made from: a page draws many
     // lines with one pen, and an unchanged QPen compares as equal at once.

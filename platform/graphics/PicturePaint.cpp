@@ -3,8 +3,8 @@
 #include "kvprev/platform/graphics/Gdi.h"
 #include "kvprev/platform/graphics/PaintDC.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>

@@ -15,11 +15,11 @@ namespace kvplatform {
 
 struct QtPaintItem {
     enum class Kind { Path, Text, Image } kind = Kind::Path;
-    QPainterPath path;                 // Path
-    QPointF position;                  // Text: baseline origin
-    QString text;                      // Text: what the glyphs spell
-    QGlyphRun glyphs;                  // Text: positioned from the baseline origin
-    QImage image;                      // Image, drawn into target from source
+    QPainterPath path;  // Path
+    QPointF position;   // Text: baseline origin
+    QString text;       // Text: what the glyphs spell
+    QGlyphRun glyphs;   // Text: positioned from the baseline origin
+    QImage image;       // Image, drawn into target from source
     QRectF target;
     QRectF source;
     QPen pen;

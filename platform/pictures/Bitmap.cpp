@@ -9,8 +9,7 @@ constexpr const char* kFormat = "BMP";
 constexpr std::size_t kFileHeaderSize = 14;
 }  // namespace
 
-TDib DecodeBmp(std::span<const std::uint8_t> data)
-{
+TDib DecodeBmp(std::span<const std::uint8_t> data) {
     ByteReader r(data, kFormat);
     if (data.size() < 2 || data[0] != 'B' || data[1] != 'M')
         throw EInvalidGraphic("not a BMP file (no \"BM\" signature)");
@@ -20,8 +19,7 @@ TDib DecodeBmp(std::span<const std::uint8_t> data)
     DibLayout layout = ReadDibLayout(r, offsetGiven ? pixelOffset : data.size(), kFormat);
     if (!offsetGiven)  // some writers leave it zero: the pixels follow the colour table
         pixelOffset = r.pos();
-    if (pixelOffset > data.size())
-        r.truncated();
+    if (pixelOffset > data.size()) r.truncated();
     return DecodeDibPixels(layout, data.subspan(pixelOffset), kFormat);
 }
 

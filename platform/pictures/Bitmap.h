@@ -19,12 +19,10 @@ public:
 };
 
 // The DIB functions on a bitmap picture, with its own palette.
-inline void GetDIBSizes(const TBitmap& bitmap, DWORD& infoHeaderSize, DWORD& imageSize)
-{
+inline void GetDIBSizes(const TBitmap& bitmap, DWORD& infoHeaderSize, DWORD& imageSize) {
     GetDIBSizes(bitmap.Dib(), infoHeaderSize, imageSize);
 }
-inline bool GetDIB(const TBitmap& bitmap, void* bitmapInfo, void* bits)
-{
+inline bool GetDIB(const TBitmap& bitmap, void* bitmapInfo, void* bits) {
     return GetDIB(bitmap.Dib(), bitmap.Palette(), bitmapInfo, bits);
 }
 

@@ -19,31 +19,25 @@ public:
     std::size_t size() const { return data_.size(); }
     std::size_t remaining() const { return data_.size() - pos_; }
 
-    void seek(std::size_t pos)
-    {
-        if (pos > data_.size())
-            truncated();
+    void seek(std::size_t pos) {
+        if (pos > data_.size()) truncated();
         pos_ = pos;
     }
     void skip(std::size_t n) { take(n); }
 
-    std::span<const std::uint8_t> take(std::size_t n)
-    {
-        if (n > remaining())
-            truncated();
+    std::span<const std::uint8_t> take(std::size_t n) {
+        if (n > remaining()) truncated();
         auto out = data_.subspan(pos_, n);
         pos_ += n;
         return out;
     }
 
     std::uint8_t u8() { return take(1)[0]; }
-    std::uint16_t u16()
-    {
+    std::uint16_t u16() {
         auto b = take(2);
         return std::uint16_t(b[0] | b[1] << 8);
     }
-    std::uint32_t u32()
-    {
+    std::uint32_t u32() {
         auto b = take(4);
         return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
     }

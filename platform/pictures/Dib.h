@@ -86,8 +86,7 @@ public:
     std::size_t Stride() const { return DibStride(header_.biWidth, header_.biBitCount); }
     // Row y counted from the top of the picture.
     std::uint8_t* ScanLine(int y) { return bits_.data() + std::size_t(header_.biHeight - 1 - y) * Stride(); }
-    const std::uint8_t* ScanLine(int y) const
-    {
+    const std::uint8_t* ScanLine(int y) const {
         return bits_.data() + std::size_t(header_.biHeight - 1 - y) * Stride();
     }
     // All rows, bottom row first.

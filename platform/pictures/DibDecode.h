@@ -20,7 +20,7 @@ struct DibLayout {
     int bitCount = 0;
     DWORD compression = BI_RGB;
     DWORD redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;  // bit fields only
-    std::vector<RGBQUAD> palette;                                  // as stored, maybe short
+    std::vector<RGBQUAD> palette;                                   // as stored, maybe short
 
     // Bytes in one stored row of uncompressed pixels.
     std::size_t SourceStride() const { return DibStride(width, bitCount); }

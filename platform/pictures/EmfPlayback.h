@@ -26,8 +26,7 @@ constexpr const char* kFormat = "EMF";
 // One record: its fields are read in order after the type and size.
 class Record {
 public:
-    Record(std::uint32_t type, std::span<const std::uint8_t> bytes) : type_(type), bytes_(bytes), r_(bytes, kFormat)
-    {
+    Record(std::uint32_t type, std::span<const std::uint8_t> bytes) : type_(type), bytes_(bytes), r_(bytes, kFormat) {
         r_.seek(8);
     }
 
@@ -46,14 +45,12 @@ public:
     std::span<const std::uint8_t> take(std::size_t n) { return r_.take(n); }
 
     POINT point() { return POINT{i32(), i32()}; }
-    POINT point16()
-    {
+    POINT point16() {
         const LONG x = i16();
         return POINT{x, i16()};
     }
     SIZE size() { return SIZE{i32(), i32()}; }
-    RECT rect()
-    {
+    RECT rect() {
         RECT out;
         out.left = i32();
         out.top = i32();
@@ -61,8 +58,7 @@ public:
         out.bottom = i32();
         return out;
     }
-    XFORM xform()
-    {
+    XFORM xform() {
         XFORM x;
         x.eM11 = f32();
         x.eM12 = f32();
@@ -76,29 +72,21 @@ public:
 
     // count points of 32 or 16 bits each; the count is checked against the
     // record before anything is allocated.
-    std::vector<POINT> points(std::uint32_t count, bool small)
-    {
-        if (std::uint64_t(count) * (small ? 4 : 8) > remaining())
-            r_.truncated();
+    std::vector<POINT> points(std::uint32_t count, bool small) {
+        if (std::uint64_t(count) * (small ? 4 : 8) > remaining()) r_.truncated();
         std::vector<POINT> out(count);
-        for (POINT& p : out)
-            p = small ? point16() : point();
+        for (POINT& p : out) p = small ? point16() : point();
         return out;
     }
-    std::vector<std::uint32_t> counts(std::uint32_t count)
-    {
-        if (std::uint64_t(count) * 4 > remaining())
-            r_.truncated();
+    std::vector<std::uint32_t> counts(std::uint32_t count) {
+        if (std::uint64_t(count) * 4 > remaining()) r_.truncated();
         std::vector<std::uint32_t> out(count);
-        for (std::uint32_t& c : out)
-            c = u32();
+        for (std::uint32_t& c : out) c = u32();
         return out;
     }
     // A part of the record given by an offset from its start and a length.
-    std::span<const std::uint8_t> part(std::uint32_t offset, std::uint64_t length) const
-    {
-        if (offset > bytes_.size() || length > bytes_.size() - offset)
-            r_.truncated();
+    std::span<const std::uint8_t> part(std::uint32_t offset, std::uint64_t length) const {
+        if (offset > bytes_.size() || length > bytes_.size() - offset) r_.truncated();
         return bytes_.subspan(offset, std::size_t(length));
     }
 
@@ -109,11 +97,9 @@ private:
 };
 
 // A transform a device context can use: finite and invertible.
-inline bool usableTransform(const XFORM& x)
-{
+inline bool usableTransform(const XFORM& x) {
     for (float v : {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy})
-        if (!std::isfinite(v))
-            return false;
+        if (!std::isfinite(v)) return false;
     return x.eM11 * x.eM22 - x.eM12 * x.eM21 != 0;
 }
 
@@ -125,29 +111,24 @@ inline LONG toLong(double v) { return LONG(std::clamp(std::round(v), -2147483648
 class ObjectTable {
 public:
     explicit ObjectTable(std::size_t size) : objects_(std::max<std::size_t>(size, 1), nullptr) {}
-    ~ObjectTable()
-    {
+    ~ObjectTable() {
         for (HGDIOBJ obj : objects_)
-            if (obj)
-                DeleteObject(obj);
+            if (obj) DeleteObject(obj);
     }
     ObjectTable(const ObjectTable&) = delete;
     ObjectTable& operator=(const ObjectTable&) = delete;
 
     // Index 0 stands for the picture itself and is never an object.
     bool valid(std::uint32_t index) const { return index > 0 && index < objects_.size(); }
-    void put(std::uint32_t index, HGDIOBJ obj)
-    {
+    void put(std::uint32_t index, HGDIOBJ obj) {
         if (!valid(index)) {
-            if (obj)
-                DeleteObject(obj);
+            if (obj) DeleteObject(obj);
             return;
         }
         remove(index);
         objects_[index] = obj;
     }
-    void remove(std::uint32_t index)
-    {
+    void remove(std::uint32_t index) {
         if (valid(index) && objects_[index]) {
             DeleteObject(objects_[index]);
             objects_[index] = nullptr;

@@ -10,9 +10,9 @@
 namespace kvplatform {
 
 struct EmfHeader {
-    RECT bounds;       // device units of the reference device
-    RECT frame;        // hundredths of a millimetre
-    SIZE device;       // reference device, pixels
+    RECT bounds;  // device units of the reference device
+    RECT frame;   // hundredths of a millimetre
+    SIZE device;  // reference device, pixels
     double deviceWidthMM = 0;
     double deviceHeightMM = 0;
     std::uint32_t records = 0;

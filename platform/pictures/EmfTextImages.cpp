@@ -1,7 +1,7 @@
 // Text and bitmaps of the EMF reader.
+#include "kvprev/platform/pictures/DibDecode.h"
 #include "kvprev/platform/pictures/EmfPlayback.h"
 #include "kvprev/platform/pictures/EmfRecords.h"
-#include "kvprev/platform/pictures/DibDecode.h"
 #include "kvprev/platform/pictures/PictureLimits.h"
 
 namespace kvplatform {
@@ -10,9 +10,8 @@ namespace emf {
 
 // ---- text --------------------------------------------------------------
 
-void EmfPlayer::textOut(Record& rec, bool wide)
-{
-    rec.rect();  // bounds
+void EmfPlayer::textOut(Record& rec, bool wide) {
+    rec.rect();    // bounds
     rec.skip(12);  // graphics mode and the scales of its compatible mode
     emrText(rec, wide);
 }
@@ -20,8 +19,7 @@ void EmfPlayer::textOut(Record& rec, bool wide)
 // The text part of a text record: reference point, string, options, clip
 // rectangle and advances, the string and advances found by offsets from the
 // record's start.
-void EmfPlayer::emrText(Record& rec, bool wide)
-{
+void EmfPlayer::emrText(Record& rec, bool wide) {
     const POINT ref = rec.point();
     const std::uint32_t chars = rec.u32();
     const std::uint32_t offString = rec.u32();
@@ -49,19 +47,16 @@ void EmfPlayer::emrText(Record& rec, bool wide)
                 dx.empty() ? nullptr : dx.data());
 }
 
-void EmfPlayer::smallTextOut(Record& rec)
-{
+void EmfPlayer::smallTextOut(Record& rec) {
     const POINT ref = rec.point();
     const std::uint32_t chars = rec.u32();
     const std::uint32_t options = rec.u32();
     rec.skip(12);  // graphics mode and scales
     RECT rect{};
-    if (!(options & kTextNoRect))
-        rect = rec.rect();
+    if (!(options & kTextNoRect)) rect = rec.rect();
     const bool narrow = options & kTextSmallChars;
     const auto text = rec.take(std::size_t(chars) * (narrow ? 1 : 2));
-    if (options & kTextGlyphIndex)
-        return;
+    if (options & kTextGlyphIndex) return;
     std::u16string string(chars, u'\0');
     for (std::uint32_t i = 0; i < chars; ++i)
         string[i] = narrow ? char16_t(text[i]) : char16_t(text[2 * i] | text[2 * i + 1] << 8);
@@ -75,22 +70,18 @@ void EmfPlayer::smallTextOut(Record& rec)
 // when it has none or gives palette indexes. All bitmaps of one picture
 // together stay within the picture memory limit.
 QImage EmfPlayer::recordImage(Record& rec, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits,
-                              std::uint32_t cbBits, std::uint32_t usage, bool premultipliedAlpha)
-{
-    if (cbBmi == 0 || usage != DIB_RGB_COLORS)
-        return {};
+                              std::uint32_t cbBits, std::uint32_t usage, bool premultipliedAlpha) {
+    if (cbBmi == 0 || usage != DIB_RGB_COLORS) return {};
     const auto info = rec.part(offBmi, cbBmi);
     const auto bits = rec.part(offBits, cbBits);
     ByteReader r(info, kFormat);
     const DibLayout layout = ReadDibLayout(r, info.size(), "EMF bitmap");
     CheckPictureSize(layout.width, layout.height, 32, "EMF bitmap");
     const std::size_t bytes = std::size_t(layout.width) * std::size_t(layout.height) * 4;
-    if (bytes > PictureMemoryLimit() - imageBytes_)
-        fail("bitmaps are too large together");
+    if (bytes > PictureMemoryLimit() - imageBytes_) fail("bitmaps are too large together");
     imageBytes_ += bytes;
     TDib dib = DecodeDibPixels(layout, bits, "EMF bitmap");
-    if (!premultipliedAlpha || dib.BitCount() != 32)
-        return dib.ToImage();
+    if (!premultipliedAlpha || dib.BitCount() != 32) return dib.ToImage();
     // Blending bitmaps store premultiplied alpha; a colour above its alpha is
     // cut down so that the image is valid as premultiplied.
     dib.SetHasAlpha(true);
@@ -106,8 +97,7 @@ QImage EmfPlayer::recordImage(Record& rec, std::uint32_t offBmi, std::uint32_t c
     return image;
 }
 
-void EmfPlayer::bitmap(Record& rec)
-{
+void EmfPlayer::bitmap(Record& rec) {
     const std::uint32_t t = rec.type();
     rec.rect();  // bounds
     int xDest = rec.i32(), yDest = rec.i32(), cxDest = 0, cyDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0;
@@ -153,8 +143,7 @@ void EmfPlayer::bitmap(Record& rec)
     if (cbBmi == 0) {  // no source: the operation paints with the brush or a fixed colour
         const RECT r{xDest, yDest, toLong(double(xDest) + cxDest), toLong(double(yDest) + cyDest)};
         if (rop == kPatCopy) {
-            if (HBRUSH brush = GetCurrentObject(dc_, OBJ_BRUSH))
-                FillRect(dc_, &r, brush);
+            if (HBRUSH brush = GetCurrentObject(dc_, OBJ_BRUSH)) FillRect(dc_, &r, brush);
         } else if (rop == kBlackness || rop == kWhiteness) {
             const HBRUSH brush = GetStockObject(rop == kBlackness ? BLACK_BRUSH : WHITE_BRUSH);
             FillRect(dc_, &r, brush);
@@ -165,8 +154,7 @@ void EmfPlayer::bitmap(Record& rec)
         return;
     const bool sourceAlpha = t == EMR_ALPHABLEND && (((blend >> 24) & 0xFF) & kAlphaSourceAlpha);
     const QImage image = recordImage(rec, offBmi, cbBmi, offBits, cbBits, usage, sourceAlpha);
-    if (image.isNull())
-        return;
+    if (image.isNull()) return;
     if (t == EMR_BITBLT) {
         cxSrc = cxDest;
         cySrc = cyDest;

@@ -8,8 +8,7 @@ namespace kvplatform {
 
 namespace {
 
-[[noreturn]] void failFile(const QString& fileName, const QString& why)
-{
+[[noreturn]] void failFile(const QString& fileName, const QString& why) {
     throw EInvalidGraphic(QStringLiteral("Cannot read picture file \"%1\": %2").arg(fileName, why));
 }
 
@@ -17,8 +16,7 @@ namespace {
 
 TGraphic::~TGraphic() = default;
 
-void TGraphic::LoadFromFile(const QString& fileName)
-{
+void TGraphic::LoadFromFile(const QString& fileName) {
     const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
     try {
         LoadFromBuffer(bytes);
@@ -29,8 +27,7 @@ void TGraphic::LoadFromFile(const QString& fileName)
 
 void TGraphic::LoadFromStream(TStream& stream) { LoadFromBuffer(ReadPictureStream(stream)); }
 
-std::vector<std::uint8_t> ReadPictureStream(TStream& stream)
-{
+std::vector<std::uint8_t> ReadPictureStream(TStream& stream) {
     const qint64 size = stream.Size() - stream.Position();
     if (size < 0 || std::uint64_t(size) > kMaxPictureFileBytes)
         throw EInvalidGraphic("the data is too large for a picture");
@@ -39,8 +36,7 @@ std::vector<std::uint8_t> ReadPictureStream(TStream& stream)
     return bytes;
 }
 
-std::vector<std::uint8_t> ReadPictureFile(const QString& fileName)
-{
+std::vector<std::uint8_t> ReadPictureFile(const QString& fileName) {
     TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
     try {
         return ReadPictureStream(file);

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 // libjpeg reports errors through error_exit, which must not return; it
 // longjmps back to decodeInto. That function keeps only plain values in its
@@ -28,8 +28,7 @@ struct JpegErrors {
     char message[JMSG_LENGTH_MAX];
 };
 
-[[noreturn]] void onJpegError(j_common_ptr cinfo)
-{
+[[noreturn]] void onJpegError(j_common_ptr cinfo) {
     auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, errors->message);
     std::longjmp(errors->jump, 1);
@@ -37,27 +36,21 @@ struct JpegErrors {
 
 // Warnings are ignored except the one for data that ends early (libjpeg would
 // fill the rest with grey): a truncated file is an error.
-void onJpegMessage(j_common_ptr cinfo, int level)
-{
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
-        onJpegError(cinfo);
+void onJpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) onJpegError(cinfo);
 }
 
-[[noreturn]] void failWith(j_common_ptr cinfo, const char* message)
-{
+[[noreturn]] void failWith(j_common_ptr cinfo, const char* message) {
     auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
     std::snprintf(errors->message, sizeof errors->message, "%s", message);
     std::longjmp(errors->jump, 1);
 }
 
-void onJpegProgress(j_common_ptr cinfo)
-{
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-        failWith(cinfo, "too many scans");
+void onJpegProgress(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) failWith(cinfo, "too many scans");
 }
 
-bool decodeInto(std::span<const std::uint8_t> data, TDib& dib, JpegErrors& errors)
-{
+bool decodeInto(std::span<const std::uint8_t> data, TDib& dib, JpegErrors& errors) {
     jpeg_decompress_struct cinfo{};
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = onJpegError;
@@ -85,17 +78,15 @@ bool decodeInto(std::span<const std::uint8_t> data, TDib& dib, JpegErrors& error
         throw;
     }
     if (grey)
-        for (int i = 0; i < 256; ++i)
-            dib.SetPaletteEntry(i, RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0});
+        for (int i = 0; i < 256; ++i) dib.SetPaletteEntry(i, RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0});
 
     jpeg_start_decompress(&cinfo);
     if (int(cinfo.output_width) != dib.Width() || int(cinfo.output_height) != dib.Height())
         failWith(reinterpret_cast<j_common_ptr>(&cinfo), "decoded size differs from the header");
     // CMYK rows pass through a row of libjpeg's own memory, freed with it.
-    JSAMPARRAY cmykRow =
-        cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                          cinfo.output_width * 4, 1)
-             : nullptr;
+    JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                           cinfo.output_width * 4, 1)
+                              : nullptr;
     while (cinfo.output_scanline < cinfo.output_height) {
         std::uint8_t* row = dib.ScanLine(int(cinfo.output_scanline));
         JSAMPROW target = cmyk ? cmykRow[0] : row;
@@ -122,14 +113,12 @@ bool decodeInto(std::span<const std::uint8_t> data, TDib& dib, JpegErrors& error
 
 }  // namespace
 
-TDib DecodeJpeg(std::span<const std::uint8_t> data)
-{
+TDib DecodeJpeg(std::span<const std::uint8_t> data) {
     if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF)
         throw EInvalidGraphic("not a JPEG file (no start-of-image marker)");
     JpegErrors errors{};
     TDib dib;
-    if (!decodeInto(data, dib, errors))
-        throw EInvalidGraphic(std::string("JPEG data is corrupt: ") + errors.message);
+    if (!decodeInto(data, dib, errors)) throw EInvalidGraphic(std::string("JPEG data is corrupt: ") + errors.message);
     return dib;
 }
 

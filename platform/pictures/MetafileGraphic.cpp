@@ -15,8 +15,7 @@ namespace kvplatform {
 namespace {
 
 // The reference device the file names, in the drawing layer's terms.
-DeviceCaps referenceCaps(const EmfHeader& h)
-{
+DeviceCaps referenceCaps(const EmfHeader& h) {
     DeviceCaps caps;
     caps.horzRes = h.device.cx;
     caps.vertRes = h.device.cy;
@@ -29,20 +28,17 @@ DeviceCaps referenceCaps(const EmfHeader& h)
 
 }  // namespace
 
-void LoadEnhMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
-{
+void LoadEnhMetaFile(TMetafile& picture, std::span<const std::uint8_t> data) {
     const EmfHeader h = ReadEmfHeader(data);
     const std::int64_t mmWidth = std::int64_t(h.frame.right) - h.frame.left;
     const std::int64_t mmHeight = std::int64_t(h.frame.bottom) - h.frame.top;
-    if (mmWidth <= 0 || mmHeight <= 0)
-        throw EInvalidGraphic("EMF frame is empty");
+    if (mmWidth <= 0 || mmHeight <= 0) throw EInvalidGraphic("EMF frame is empty");
     // Pictures of up to ten metres a side, and of up to 2^20 pixels of the
     // file's device: sizes convert to pixels through products of these.
     constexpr std::int64_t kMaxFrame = 1000000;
     constexpr double kMaxDevicePixels = 1 << 20;
     if (mmWidth > kMaxFrame || mmHeight > kMaxFrame || mmWidth * h.device.cx > INT_MAX ||
-        mmHeight * h.device.cy > INT_MAX ||
-        mmWidth * h.device.cx / (h.deviceWidthMM * 100) > kMaxDevicePixels ||
+        mmHeight * h.device.cy > INT_MAX || mmWidth * h.device.cx / (h.deviceWidthMM * 100) > kMaxDevicePixels ||
         mmHeight * h.device.cy / (h.deviceHeightMM * 100) > kMaxDevicePixels)
         throw EInvalidGraphic("EMF frame is too large");
 
@@ -75,8 +71,7 @@ void LoadEnhMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
     picture.Assign(result);
 }
 
-void LoadWinMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
-{
+void LoadWinMetaFile(TMetafile& picture, std::span<const std::uint8_t> data) {
     const WmfHeader h = ReadWmfHeader(data);
     const double inchesWide = std::abs(double(h.bounds.right) - h.bounds.left) / h.unitsPerInch;
     const double inchesHigh = std::abs(double(h.bounds.bottom) - h.bounds.top) / h.unitsPerInch;
@@ -100,8 +95,7 @@ void LoadWinMetaFile(TMetafile& picture, std::span<const std::uint8_t> data)
     picture.Assign(result);
 }
 
-void TMetafileGraphic::LoadFromBuffer(std::span<const std::uint8_t> data)
-{
+void TMetafileGraphic::LoadFromBuffer(std::span<const std::uint8_t> data) {
     // Told apart by their contents; data that is neither says so, rather
     // than failing as a broken EMF.
     const bool emfHeader =
@@ -114,8 +108,7 @@ void TMetafileGraphic::LoadFromBuffer(std::span<const std::uint8_t> data)
         throw EInvalidGraphic("not a metafile (neither an EMF header record nor a WMF header)");
 }
 
-std::unique_ptr<TGraphic> TMetafileGraphic::Clone() const
-{
+std::unique_ptr<TGraphic> TMetafileGraphic::Clone() const {
     auto copy = std::make_unique<TMetafileGraphic>();
     copy->metafile_.Assign(metafile_);
     return copy;

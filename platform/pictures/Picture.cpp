@@ -22,13 +22,11 @@ struct FileFormat {
 };
 
 template <class T>
-std::unique_ptr<TGraphic> make()
-{
+std::unique_ptr<TGraphic> make() {
     return std::make_unique<T>();
 }
 
-std::map<QString, FileFormat>& formats()
-{
+std::map<QString, FileFormat>& formats() {
     static std::map<QString, FileFormat> table{
         {"bmp", {"Bitmaps", make<TBitmap>}},
         {"ico", {"Icons", make<TIcon>}},
@@ -44,8 +42,7 @@ std::map<QString, FileFormat>& formats()
 
 }  // namespace
 
-void TPicture::LoadFromFile(const QString& fileName)
-{
+void TPicture::LoadFromFile(const QString& fileName) {
     const QString extension = QFileInfo(fileName).suffix().toLower();
     const auto found = formats().find(extension);
     if (found == formats().end())
@@ -56,23 +53,19 @@ void TPicture::LoadFromFile(const QString& fileName)
     graphic_ = std::move(graphic);
 }
 
-void TPicture::RegisterFileFormat(const QString& extension, const QString& description, GraphicFactory factory)
-{
+void TPicture::RegisterFileFormat(const QString& extension, const QString& description, GraphicFactory factory) {
     formats()[extension.toLower()] = FileFormat{description, std::move(factory)};
 }
 
 void TPicture::UnregisterFileFormat(const QString& extension) { formats().erase(extension.toLower()); }
 
-QStringList TPicture::RegisteredExtensions()
-{
+QStringList TPicture::RegisteredExtensions() {
     QStringList out;
-    for (const auto& [extension, format] : formats())
-        out << extension;
+    for (const auto& [extension, format] : formats()) out << extension;
     return out;
 }
 
-QString TPicture::FileFormatDescription(const QString& extension)
-{
+QString TPicture::FileFormatDescription(const QString& extension) {
     const auto found = formats().find(extension.toLower());
     return found == formats().end() ? QString() : found->second.description;
 }

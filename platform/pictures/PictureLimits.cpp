@@ -15,8 +15,7 @@ std::size_t PictureMemoryLimit() { return memoryLimit.load(std::memory_order_rel
 
 void SetPictureMemoryLimit(std::size_t bytes) { memoryLimit.store(bytes, std::memory_order_relaxed); }
 
-void CheckPictureSize(std::int64_t width, std::int64_t height, int bitsPerPixel, const char* what)
-{
+void CheckPictureSize(std::int64_t width, std::int64_t height, int bitsPerPixel, const char* what) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width <= 0 || height <= 0)
         throw EInvalidGraphic(std::string(what) + " picture has an invalid size (" + size + ")");

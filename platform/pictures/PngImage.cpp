@@ -23,17 +23,14 @@ struct PngSource {
     char message[200];
 };
 
-void readPngData(png_structp png, png_bytep out, size_t count)
-{
+void readPngData(png_structp png, png_bytep out, size_t count) {
     auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (count > src->size - src->pos)
-        png_error(png, "data is truncated");
+    if (count > src->size - src->pos) png_error(png, "data is truncated");
     std::memcpy(out, src->data + src->pos, count);
     src->pos += count;
 }
 
-void onPngError(png_structp png, png_const_charp message)
-{
+void onPngError(png_structp png, png_const_charp message) {
     auto* src = static_cast<PngSource*>(png_get_error_ptr(png));
     std::snprintf(src->message, sizeof src->message, "%s", message);
     png_longjmp(png, 1);
@@ -43,8 +40,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 // Decodes into dib. False with src.message set when libpng failed; a C++
 // exception from our own code frees the libpng structures and goes on.
-bool decodeInto(PngSource& src, TDib& dib)
-{
+bool decodeInto(PngSource& src, TDib& dib) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
@@ -88,8 +84,7 @@ bool decodeInto(PngSource& src, TDib& dib)
 
     // Each pass fills in its pixels over the rows of the earlier passes.
     for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, dib.ScanLine(int(y)), nullptr);
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, dib.ScanLine(int(y)), nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -97,19 +92,13 @@ bool decodeInto(PngSource& src, TDib& dib)
 
 }  // namespace
 
-bool IsPngData(std::span<const std::uint8_t> data)
-{
-    return data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0;
-}
+bool IsPngData(std::span<const std::uint8_t> data) { return data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0; }
 
-TDib DecodePng(std::span<const std::uint8_t> data)
-{
-    if (!IsPngData(data))
-        throw EInvalidGraphic("not a PNG file (no PNG signature)");
+TDib DecodePng(std::span<const std::uint8_t> data) {
+    if (!IsPngData(data)) throw EInvalidGraphic("not a PNG file (no PNG signature)");
     PngSource src{data.data(), data.size(), 0, {}};
     TDib dib;
-    if (!decodeInto(src, dib))
-        throw EInvalidGraphic(std::string("PNG ") + src.message);
+    if (!decodeInto(src, dib)) throw EInvalidGraphic(std::string("PNG ") + src.message);
     return dib;
 }
 

@@ -11,8 +11,7 @@ namespace {
 LONG toLong(double v) { return LONG(std::clamp(std::round(v), -2147483648.0, 2147483647.0)); }
 }  // namespace
 
-void AddRoundRectFigure(HDC dc, const RECT& r, SIZE corner)
-{
+void AddRoundRectFigure(HDC dc, const RECT& r, SIZE corner) {
     const double left = std::min(r.left, r.right), right = std::max(r.left, r.right);
     const double top = std::min(r.top, r.bottom), bottom = std::max(r.top, r.bottom);
     const double rx = std::min(std::abs(double(corner.cx)) / 2, (right - left) / 2);

@@ -82,10 +82,8 @@ public:
     std::size_t remaining() const { return r_.remaining(); }
     void skip(std::size_t n) { r_.skip(n); }
     // Points as x, y pairs; the count is checked against the record first.
-    std::vector<POINT> points(std::size_t count)
-    {
-        if (count * 4 > remaining())
-            r_.truncated();
+    std::vector<POINT> points(std::size_t count) {
+        if (count * 4 > remaining()) r_.truncated();
         std::vector<POINT> out(count);
         for (POINT& p : out) {
             p.x = i16();
@@ -94,8 +92,7 @@ public:
         return out;
     }
     // Four coordinates stored bottom, right, top, left.
-    RECT reversedRect()
-    {
+    RECT reversedRect() {
         RECT r;
         r.bottom = i16();
         r.right = i16();
@@ -113,11 +110,9 @@ private:
 class WmfObjects {
 public:
     explicit WmfObjects(std::size_t size) : slots_(size, nullptr), used_(size, false), charsets_(size, -1) {}
-    ~WmfObjects()
-    {
+    ~WmfObjects() {
         for (HGDIOBJ obj : slots_)
-            if (obj)
-                DeleteObject(obj);
+            if (obj) DeleteObject(obj);
     }
     WmfObjects(const WmfObjects&) = delete;
     WmfObjects& operator=(const WmfObjects&) = delete;
@@ -125,8 +120,7 @@ public:
     // obj may be null for kinds drawn without an object here (palettes,
     // regions): the slot is taken all the same, as the file counts on it.
     // Fonts come with their character set.
-    void add(HGDIOBJ obj, int charset = -1)
-    {
+    void add(HGDIOBJ obj, int charset = -1) {
         for (std::size_t i = 0; i < slots_.size(); ++i)
             if (!used_[i]) {
                 slots_[i] = obj;
@@ -134,15 +128,11 @@ public:
                 charsets_[i] = charset;
                 return;
             }
-        if (obj)
-            DeleteObject(obj);
+        if (obj) DeleteObject(obj);
     }
-    void remove(unsigned index)
-    {
-        if (index >= slots_.size())
-            return;
-        if (slots_[index])
-            DeleteObject(slots_[index]);
+    void remove(unsigned index) {
+        if (index >= slots_.size()) return;
+        if (slots_[index]) DeleteObject(slots_[index]);
         slots_[index] = nullptr;
         used_[index] = false;
     }
@@ -174,234 +164,223 @@ private:
     std::size_t imageBytes_ = 0;
 };
 
-void WmfPlayer::play(unsigned function, Params& p)
-{
+void WmfPlayer::play(unsigned function, Params& p) {
     switch (function) {
-    case META_SETMAPMODE: SetMapMode(dc_, int(p.u16())); break;
-    case META_SETWINDOWORG: {
-        const int y = p.i16();
-        SetWindowOrgEx(dc_, p.i16(), y);
-        break;
-    }
-    case META_SETVIEWPORTORG: {
-        const int y = p.i16();
-        SetViewportOrgEx(dc_, p.i16(), y);
-        break;
-    }
-    case META_SETWINDOWEXT:
-    case META_SETVIEWPORTEXT: {
-        const int y = p.i16(), x = p.i16();
-        if (x == 0 || y == 0)  // refused, as a device context refuses it
+        case META_SETMAPMODE: SetMapMode(dc_, int(p.u16())); break;
+        case META_SETWINDOWORG: {
+            const int y = p.i16();
+            SetWindowOrgEx(dc_, p.i16(), y);
             break;
-        function == META_SETWINDOWEXT ? SetWindowExtEx(dc_, x, y) : SetViewportExtEx(dc_, x, y);
-        break;
-    }
-    case META_OFFSETWINDOWORG:
-    case META_OFFSETVIEWPORTORG: {
-        const int dy = p.i16(), dx = p.i16();
-        POINT org;
-        function == META_OFFSETWINDOWORG ? GetWindowOrgEx(dc_, &org) : GetViewportOrgEx(dc_, &org);
-        function == META_OFFSETWINDOWORG ? SetWindowOrgEx(dc_, org.x + dx, org.y + dy)
-                                         : SetViewportOrgEx(dc_, org.x + dx, org.y + dy);
-        break;
-    }
-    case META_SCALEWINDOWEXT:
-    case META_SCALEVIEWPORTEXT: {
-        const std::int64_t yDenom = p.i16(), yNum = p.i16(), xDenom = p.i16(), xNum = p.i16();
-        if (xDenom == 0 || yDenom == 0)
-            break;
-        SIZE ext;
-        function == META_SCALEWINDOWEXT ? GetWindowExtEx(dc_, &ext) : GetViewportExtEx(dc_, &ext);
-        const std::int64_t cx = ext.cx * xNum / xDenom, cy = ext.cy * yNum / yDenom;
-        if (cx == 0 || cy == 0 || cx != LONG(cx) || cy != LONG(cy))
-            break;
-        function == META_SCALEWINDOWEXT ? SetWindowExtEx(dc_, int(cx), int(cy))
-                                        : SetViewportExtEx(dc_, int(cx), int(cy));
-        break;
-    }
-    case META_SAVEDC:
-        SaveDC(dc_);
-        ++saveDepth_;
-        break;
-    case META_RESTOREDC: {
-        const int saved = p.i16();
-        if (saved < 0 && -saved <= saveDepth_) {  // only the picture's own levels
-            RestoreDC(dc_, saved);
-            saveDepth_ += saved;
         }
-        break;
-    }
-    case META_INTERSECTCLIPRECT: {
-        const RECT r = p.reversedRect();
-        IntersectClipRect(dc_, r.left, r.top, r.right, r.bottom);
-        break;
-    }
-    case META_SETBKMODE: SetBkMode(dc_, int(p.u16())); break;
-    case META_SETBKCOLOR: SetBkColor(dc_, p.color()); break;
-    case META_SETTEXTCOLOR: SetTextColor(dc_, p.color()); break;
-    case META_SETTEXTALIGN: SetTextAlign(dc_, p.u16()); break;
-    case META_SETPOLYFILLMODE: SetPolyFillMode(dc_, int(p.u16())); break;
-
-    case META_SELECTOBJECT: {
-        const unsigned index = p.u16();
-        if (HGDIOBJ obj = objects_.get(index)) {
-            SelectObject(dc_, obj);
-            if (objects_.charset(index) >= 0)
-                charset_ = BYTE(objects_.charset(index));
+        case META_SETVIEWPORTORG: {
+            const int y = p.i16();
+            SetViewportOrgEx(dc_, p.i16(), y);
+            break;
         }
-        break;
-    }
-    case META_DELETEOBJECT: objects_.remove(p.u16()); break;
-    case META_CREATEPENINDIRECT: {
-        LOGPEN pen;
-        pen.lopnStyle = p.u16() & 0x0F;
-        pen.lopnWidth = POINT{p.i16(), 0};
-        p.i16();
-        pen.lopnColor = p.color();
-        if (pen.lopnStyle > PS_INSIDEFRAME)
-            pen.lopnStyle = PS_SOLID;
-        objects_.add(CreatePenIndirect(pen));
-        break;
-    }
-    case META_CREATEBRUSHINDIRECT: {
-        LOGBRUSH brush;
-        brush.lbStyle = p.u16();
-        brush.lbColor = p.color();
-        brush.lbHatch = LONG(p.u16());
-        if (brush.lbStyle > BS_HATCHED)
-            brush.lbStyle = BS_SOLID;
-        objects_.add(CreateBrushIndirect(brush));
-        break;
-    }
-    case META_CREATEFONTINDIRECT: createFont(p); break;
-    case META_CREATEPALETTE:
-    case META_CREATEREGION: objects_.add(nullptr); break;
-    case META_CREATEPATTERNBRUSH:
-    case META_DIBCREATEPATTERNBRUSH:  // the pattern itself is not drawn: a grey brush holds the slot
-        objects_.add(CreateSolidBrush(RGB(128, 128, 128)));
-        break;
-
-    case META_MOVETO: {
-        const int y = p.i16();
-        MoveToEx(dc_, p.i16(), y);
-        break;
-    }
-    case META_LINETO: {
-        const int y = p.i16();
-        LineTo(dc_, p.i16(), y);
-        break;
-    }
-    case META_POLYLINE:
-    case META_POLYGON: {
-        const std::vector<POINT> pts = p.points(p.u16());
-        function == META_POLYLINE ? Polyline(dc_, pts.data(), int(pts.size()))
-                                  : Polygon(dc_, pts.data(), int(pts.size()));
-        break;
-    }
-    case META_POLYPOLYGON: {
-        const unsigned polygons = p.u16();
-        if (std::size_t(polygons) * 2 > p.remaining())
-            fail("poly-polygon is truncated");
-        std::vector<unsigned> counts(polygons);
-        std::size_t total = 0;
-        for (unsigned& c : counts)
-            total += c = p.u16();
-        const std::vector<POINT> pts = p.points(total);
-        // One path, so that the fill mode decides where polygons make holes.
-        const POINT old = dc_->state().pos;
-        BeginPath(dc_);
-        std::size_t at = 0;
-        for (unsigned c : counts) {
-            if (c > 0) {
-                MoveToEx(dc_, pts[at].x, pts[at].y);
-                for (unsigned i = 1; i < c; ++i)
-                    LineTo(dc_, pts[at + i].x, pts[at + i].y);
-                CloseFigure(dc_);
+        case META_SETWINDOWEXT:
+        case META_SETVIEWPORTEXT: {
+            const int y = p.i16(), x = p.i16();
+            if (x == 0 || y == 0)  // refused, as a device context refuses it
+                break;
+            function == META_SETWINDOWEXT ? SetWindowExtEx(dc_, x, y) : SetViewportExtEx(dc_, x, y);
+            break;
+        }
+        case META_OFFSETWINDOWORG:
+        case META_OFFSETVIEWPORTORG: {
+            const int dy = p.i16(), dx = p.i16();
+            POINT org;
+            function == META_OFFSETWINDOWORG ? GetWindowOrgEx(dc_, &org) : GetViewportOrgEx(dc_, &org);
+            function == META_OFFSETWINDOWORG ? SetWindowOrgEx(dc_, org.x + dx, org.y + dy)
+                                             : SetViewportOrgEx(dc_, org.x + dx, org.y + dy);
+            break;
+        }
+        case META_SCALEWINDOWEXT:
+        case META_SCALEVIEWPORTEXT: {
+            const std::int64_t yDenom = p.i16(), yNum = p.i16(), xDenom = p.i16(), xNum = p.i16();
+            if (xDenom == 0 || yDenom == 0) break;
+            SIZE ext;
+            function == META_SCALEWINDOWEXT ? GetWindowExtEx(dc_, &ext) : GetViewportExtEx(dc_, &ext);
+            const std::int64_t cx = ext.cx * xNum / xDenom, cy = ext.cy * yNum / yDenom;
+            if (cx == 0 || cy == 0 || cx != LONG(cx) || cy != LONG(cy)) break;
+            function == META_SCALEWINDOWEXT ? SetWindowExtEx(dc_, int(cx), int(cy))
+                                            : SetViewportExtEx(dc_, int(cx), int(cy));
+            break;
+        }
+        case META_SAVEDC:
+            SaveDC(dc_);
+            ++saveDepth_;
+            break;
+        case META_RESTOREDC: {
+            const int saved = p.i16();
+            if (saved < 0 && -saved <= saveDepth_) {  // only the picture's own levels
+                RestoreDC(dc_, saved);
+                saveDepth_ += saved;
             }
-            at += c;
+            break;
         }
-        EndPath(dc_);
-        StrokeAndFillPath(dc_);
-        MoveToEx(dc_, old.x, old.y);
-        break;
-    }
-    case META_RECTANGLE:
-    case META_ELLIPSE: {
-        const RECT r = p.reversedRect();
-        function == META_RECTANGLE ? Rectangle(dc_, r.left, r.top, r.right, r.bottom)
-                                   : Ellipse(dc_, r.left, r.top, r.right, r.bottom);
-        break;
-    }
-    case META_ROUNDRECT: {
-        const int height = p.i16(), width = p.i16();
-        const RECT r = p.reversedRect();
-        const POINT old = dc_->state().pos;
-        BeginPath(dc_);
-        AddRoundRectFigure(dc_, r, SIZE{width, height});
-        EndPath(dc_);
-        StrokeAndFillPath(dc_);
-        MoveToEx(dc_, old.x, old.y);
-        break;
-    }
-    case META_ARC:
-    case META_PIE:
-    case META_CHORD: {
-        const int yEnd = p.i16(), xEnd = p.i16(), yStart = p.i16(), xStart = p.i16();
-        const RECT r = p.reversedRect();
-        using ArcCall = BOOL (*)(HDC, int, int, int, int, int, int, int, int);
-        const ArcCall call = function == META_ARC ? Arc : function == META_PIE ? Pie : Chord;
-        call(dc_, r.left, r.top, r.right, r.bottom, xStart, yStart, xEnd, yEnd);
-        break;
-    }
-    case META_SETPIXEL: {
-        const TColor color = p.color();
-        const int y = p.i16(), x = p.i16();
-        const HBRUSH brush = CreateSolidBrush(color);
-        const RECT r{x, y, x + 1, y + 1};
-        FillRect(dc_, &r, brush);
-        DeleteObject(brush);
-        break;
-    }
-    case META_TEXTOUT: {
-        const unsigned length = p.u16();
-        const auto bytes = p.take(length + (length & 1));
-        const int y = p.i16(), x = p.i16();
-        text(x, y, 0, nullptr, bytes.first(length), {});
-        break;
-    }
-    case META_EXTTEXTOUT: {
-        const int y = p.i16(), x = p.i16();
-        const unsigned length = p.u16();
-        const UINT options = p.u16();
-        RECT rect{};
-        const bool hasRect = options & (ETO_OPAQUE | ETO_CLIPPED);
-        if (hasRect) {
-            rect.left = p.i16();
-            rect.top = p.i16();
-            rect.right = p.i16();
-            rect.bottom = p.i16();
+        case META_INTERSECTCLIPRECT: {
+            const RECT r = p.reversedRect();
+            IntersectClipRect(dc_, r.left, r.top, r.right, r.bottom);
+            break;
         }
-        const auto bytes = p.take(length + (length & 1));
-        std::vector<int> dx;
-        if (p.remaining() >= std::size_t(length) * 2) {
-            dx.resize(length);
-            for (int& d : dx)
-                d = p.i16();
-        }
-        text(x, y, options & (ETO_OPAQUE | ETO_CLIPPED), hasRect ? &rect : nullptr, bytes.first(length), dx);
-        break;
-    }
-    case META_DIBBITBLT:
-    case META_DIBSTRETCHBLT:
-    case META_STRETCHDIB: bitmap(function, p); break;
+        case META_SETBKMODE: SetBkMode(dc_, int(p.u16())); break;
+        case META_SETBKCOLOR: SetBkColor(dc_, p.color()); break;
+        case META_SETTEXTCOLOR: SetTextColor(dc_, p.color()); break;
+        case META_SETTEXTALIGN: SetTextAlign(dc_, p.u16()); break;
+        case META_SETPOLYFILLMODE: SetPolyFillMode(dc_, int(p.u16())); break;
 
-    default:  // escapes, palettes, regions and what has no counterpart here
-        break;
+        case META_SELECTOBJECT: {
+            const unsigned index = p.u16();
+            if (HGDIOBJ obj = objects_.get(index)) {
+                SelectObject(dc_, obj);
+                if (objects_.charset(index) >= 0) charset_ = BYTE(objects_.charset(index));
+            }
+            break;
+        }
+        case META_DELETEOBJECT: objects_.remove(p.u16()); break;
+        case META_CREATEPENINDIRECT: {
+            LOGPEN pen;
+            pen.lopnStyle = p.u16() & 0x0F;
+            pen.lopnWidth = POINT{p.i16(), 0};
+            p.i16();
+            pen.lopnColor = p.color();
+            if (pen.lopnStyle > PS_INSIDEFRAME) pen.lopnStyle = PS_SOLID;
+            objects_.add(CreatePenIndirect(pen));
+            break;
+        }
+        case META_CREATEBRUSHINDIRECT: {
+            LOGBRUSH brush;
+            brush.lbStyle = p.u16();
+            brush.lbColor = p.color();
+            brush.lbHatch = LONG(p.u16());
+            if (brush.lbStyle > BS_HATCHED) brush.lbStyle = BS_SOLID;
+            objects_.add(CreateBrushIndirect(brush));
+            break;
+        }
+        case META_CREATEFONTINDIRECT: createFont(p); break;
+        case META_CREATEPALETTE:
+        case META_CREATEREGION: objects_.add(nullptr); break;
+        case META_CREATEPATTERNBRUSH:
+        case META_DIBCREATEPATTERNBRUSH:  // the pattern itself is not drawn: a grey brush holds the slot
+            objects_.add(CreateSolidBrush(RGB(128, 128, 128)));
+            break;
+
+        case META_MOVETO: {
+            const int y = p.i16();
+            MoveToEx(dc_, p.i16(), y);
+            break;
+        }
+        case META_LINETO: {
+            const int y = p.i16();
+            LineTo(dc_, p.i16(), y);
+            break;
+        }
+        case META_POLYLINE:
+        case META_POLYGON: {
+            const std::vector<POINT> pts = p.points(p.u16());
+            function == META_POLYLINE ? Polyline(dc_, pts.data(), int(pts.size()))
+                                      : Polygon(dc_, pts.data(), int(pts.size()));
+            break;
+        }
+        case META_POLYPOLYGON: {
+            const unsigned polygons = p.u16();
+            if (std::size_t(polygons) * 2 > p.remaining()) fail("poly-polygon is truncated");
+            std::vector<unsigned> counts(polygons);
+            std::size_t total = 0;
+            for (unsigned& c : counts) total += c = p.u16();
+            const std::vector<POINT> pts = p.points(total);
+            // One path, so that the fill mode decides where polygons make holes.
+            const POINT old = dc_->state().pos;
+            BeginPath(dc_);
+            std::size_t at = 0;
+            for (unsigned c : counts) {
+                if (c > 0) {
+                    MoveToEx(dc_, pts[at].x, pts[at].y);
+                    for (unsigned i = 1; i < c; ++i) LineTo(dc_, pts[at + i].x, pts[at + i].y);
+                    CloseFigure(dc_);
+                }
+                at += c;
+            }
+            EndPath(dc_);
+            StrokeAndFillPath(dc_);
+            MoveToEx(dc_, old.x, old.y);
+            break;
+        }
+        case META_RECTANGLE:
+        case META_ELLIPSE: {
+            const RECT r = p.reversedRect();
+            function == META_RECTANGLE ? Rectangle(dc_, r.left, r.top, r.right, r.bottom)
+                                       : Ellipse(dc_, r.left, r.top, r.right, r.bottom);
+            break;
+        }
+        case META_ROUNDRECT: {
+            const int height = p.i16(), width = p.i16();
+            const RECT r = p.reversedRect();
+            const POINT old = dc_->state().pos;
+            BeginPath(dc_);
+            AddRoundRectFigure(dc_, r, SIZE{width, height});
+            EndPath(dc_);
+            StrokeAndFillPath(dc_);
+            MoveToEx(dc_, old.x, old.y);
+            break;
+        }
+        case META_ARC:
+        case META_PIE:
+        case META_CHORD: {
+            const int yEnd = p.i16(), xEnd = p.i16(), yStart = p.i16(), xStart = p.i16();
+            const RECT r = p.reversedRect();
+            using ArcCall = BOOL (*)(HDC, int, int, int, int, int, int, int, int);
+            const ArcCall call = function == META_ARC ? Arc : function == META_PIE ? Pie : Chord;
+            call(dc_, r.left, r.top, r.right, r.bottom, xStart, yStart, xEnd, yEnd);
+            break;
+        }
+        case META_SETPIXEL: {
+            const TColor color = p.color();
+            const int y = p.i16(), x = p.i16();
+            const HBRUSH brush = CreateSolidBrush(color);
+            const RECT r{x, y, x + 1, y + 1};
+            FillRect(dc_, &r, brush);
+            DeleteObject(brush);
+            break;
+        }
+        case META_TEXTOUT: {
+            const unsigned length = p.u16();
+            const auto bytes = p.take(length + (length & 1));
+            const int y = p.i16(), x = p.i16();
+            text(x, y, 0, nullptr, bytes.first(length), {});
+            break;
+        }
+        case META_EXTTEXTOUT: {
+            const int y = p.i16(), x = p.i16();
+            const unsigned length = p.u16();
+            const UINT options = p.u16();
+            RECT rect{};
+            const bool hasRect = options & (ETO_OPAQUE | ETO_CLIPPED);
+            if (hasRect) {
+                rect.left = p.i16();
+                rect.top = p.i16();
+                rect.right = p.i16();
+                rect.bottom = p.i16();
+            }
+            const auto bytes = p.take(length + (length & 1));
+            std::vector<int> dx;
+            if (p.remaining() >= std::size_t(length) * 2) {
+                dx.resize(length);
+                for (int& d : dx) d = p.i16();
+            }
+            text(x, y, options & (ETO_OPAQUE | ETO_CLIPPED), hasRect ? &rect : nullptr, bytes.first(length), dx);
+            break;
+        }
+        case META_DIBBITBLT:
+        case META_DIBSTRETCHBLT:
+        case META_STRETCHDIB: bitmap(function, p); break;
+
+        default:  // escapes, palettes, regions and what has no counterpart here
+            break;
     }
 }
 
-void WmfPlayer::createFont(Params& p)
-{
+void WmfPlayer::createFont(Params& p) {
     LOGFONTW font;
     font.lfHeight = p.i16();
     font.lfWidth = p.i16();
@@ -420,12 +399,10 @@ void WmfPlayer::createFont(Params& p)
     // The face name: up to 32 bytes in the font's character set, zero-ended.
     const auto face = p.take(std::min<std::size_t>(p.remaining(), LF_FACESIZE));
     std::size_t n = 0;
-    while (n < face.size() && face[n] != 0)
-        ++n;
+    while (n < face.size() && face[n] != 0) ++n;
     QStringDecoder decode(font.lfCharSet == SHIFTJIS_CHARSET ? "windows-31j" : "windows-1252");
     const QString name = QString(decode(QByteArrayView(face.data(), qsizetype(n)))).left(LF_FACESIZE - 1);
-    for (int i = 0; i < int(name.size()); ++i)
-        font.lfFaceName[i] = WCHAR(name[i].unicode());
+    for (int i = 0; i < int(name.size()); ++i) font.lfFaceName[i] = WCHAR(name[i].unicode());
     objects_.add(CreateFontIndirectW(&font), font.lfCharSet);
 }
 
@@ -433,8 +410,7 @@ void WmfPlayer::createFont(Params& p)
 // Japanese and the default set, Windows Latin otherwise. A double-byte
 // character keeps the advances of both its bytes.
 void WmfPlayer::text(int x, int y, UINT options, const RECT* rect, std::span<const std::uint8_t> bytes,
-                     const std::vector<int>& dx)
-{
+                     const std::vector<int>& dx) {
     const bool japanese = charset_ == SHIFTJIS_CHARSET || charset_ == DEFAULT_CHARSET;
     QStringDecoder decode(japanese ? "windows-31j" : "windows-1252");
     QString string;
@@ -445,8 +421,7 @@ void WmfPlayer::text(int x, int y, UINT options, const RECT* rect, std::span<con
         const std::size_t n = lead ? 2 : 1;
         const QString piece = decode(QByteArrayView(bytes.data() + i, qsizetype(n)));
         int advance = 0;
-        for (std::size_t k = i; k < i + n && k < dx.size(); ++k)
-            advance += dx[k];
+        for (std::size_t k = i; k < i + n && k < dx.size(); ++k) advance += dx[k];
         for (QChar c : piece) {
             string += c;
             advances.push_back(advance);
@@ -458,8 +433,7 @@ void WmfPlayer::text(int x, int y, UINT options, const RECT* rect, std::span<con
                 dx.empty() ? nullptr : advances.data());
 }
 
-void WmfPlayer::bitmap(unsigned function, Params& p)
-{
+void WmfPlayer::bitmap(unsigned function, Params& p) {
     const DWORD rop = p.u32();
     int srcHeight = 0, srcWidth = 0, ySrc = 0, xSrc = 0, destHeight = 0, destWidth = 0;
     unsigned usage = DIB_RGB_COLORS;
@@ -492,8 +466,7 @@ void WmfPlayer::bitmap(unsigned function, Params& p)
     const DibLayout layout = ReadDibLayout(r, packed.size(), "WMF bitmap");
     CheckPictureSize(layout.width, layout.height, 32, "WMF bitmap");
     const std::size_t bytes = std::size_t(layout.width) * std::size_t(layout.height) * 4;
-    if (bytes > PictureMemoryLimit() - imageBytes_)
-        fail("bitmaps are too large together");
+    if (bytes > PictureMemoryLimit() - imageBytes_) fail("bitmaps are too large together");
     imageBytes_ += bytes;
     const QImage image = DecodeDibPixels(layout, packed.subspan(r.pos()), "WMF bitmap").ToImage();
     StretchDIBits(dc_, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, image, rop);
@@ -501,22 +474,17 @@ void WmfPlayer::bitmap(unsigned function, Params& p)
 
 }  // namespace
 
-bool IsWmfData(std::span<const std::uint8_t> data)
-{
-    if (data.size() < 18)
-        return false;
+bool IsWmfData(std::span<const std::uint8_t> data) {
+    if (data.size() < 18) return false;
     const std::uint32_t key = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16 |
                               std::uint32_t(data[3]) << 24;
-    if (key == kPlaceableKey)
-        return true;
+    if (key == kPlaceableKey) return true;
     const unsigned type = data[0] | data[1] << 8, headerWords = data[2] | data[3] << 8;
     return (type == 1 || type == 2) && headerWords == 9;
 }
 
-WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data)
-{
-    if (!IsWmfData(data))
-        throw EInvalidGraphic("not a WMF file (no metafile header)");
+WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data) {
+    if (!IsWmfData(data)) throw EInvalidGraphic("not a WMF file (no metafile header)");
     ByteReader r(data, kFormat);
     WmfHeader h;
     bool placeable = false;
@@ -534,8 +502,7 @@ WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data)
     }
     const std::size_t start = r.pos();
     r.u16();  // type
-    if (r.u16() != 9)
-        throw EInvalidGraphic("not a WMF file (wrong header size)");
+    if (r.u16() != 9) throw EInvalidGraphic("not a WMF file (wrong header size)");
     r.skip(6);  // version, size in words
     h.objects = r.u16();
     r.skip(6);  // largest record, unused
@@ -548,8 +515,7 @@ WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data)
             ByteReader head(data.subspan(pos), kFormat);
             const std::uint64_t words = head.u32();
             const unsigned function = head.u16();
-            if (words < 3 || words * 2 > data.size() - pos || function == META_EOF)
-                break;
+            if (words < 3 || words * 2 > data.size() - pos || function == META_EOF) break;
             if ((function == META_SETWINDOWORG || function == META_SETWINDOWEXT) && words >= 5) {
                 const int y = std::int16_t(head.u16()), x = std::int16_t(head.u16());
                 if (function == META_SETWINDOWORG) {
@@ -564,8 +530,7 @@ WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data)
             }
             pos += std::size_t(words) * 2;
         }
-        if (!extent)
-            throw EInvalidGraphic("WMF file gives no size (no placeable header or window extent)");
+        if (!extent) throw EInvalidGraphic("WMF file gives no size (no placeable header or window extent)");
         h.bounds.right += h.bounds.left;
         h.bounds.bottom += h.bounds.top;
         h.unitsPerInch = 96;
@@ -575,8 +540,7 @@ WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data)
     return h;
 }
 
-void PlayWmfRecords(HDC dc, std::span<const std::uint8_t> data)
-{
+void PlayWmfRecords(HDC dc, std::span<const std::uint8_t> data) {
     const WmfHeader header = ReadWmfHeader(data);
     // What the picture changes in the context is undone afterwards.
     const ScopedDcState restore(dc);
@@ -584,15 +548,12 @@ void PlayWmfRecords(HDC dc, std::span<const std::uint8_t> data)
     WmfPlayer player(dc, header.objects);
     std::size_t pos = header.records;
     for (std::uint32_t index = 0; pos < data.size(); ++index) {
-        if (data.size() - pos < 6)
-            fail("data is truncated");
+        if (data.size() - pos < 6) fail("data is truncated");
         ByteReader head(data.subspan(pos, 6), kFormat);
         const std::uint64_t words = head.u32();
         const unsigned function = head.u16();
-        if (words < 3 || words * 2 > data.size() - pos)
-            fail("record " + std::to_string(index) + " has a wrong size");
-        if (function == META_EOF)
-            return;
+        if (words < 3 || words * 2 > data.size() - pos) fail("record " + std::to_string(index) + " has a wrong size");
+        if (function == META_EOF) return;
         Params params(data.subspan(pos + 6, std::size_t(words) * 2 - 6));
         try {
             player.play(function, params);

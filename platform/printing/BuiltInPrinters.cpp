@@ -28,18 +28,14 @@ const char builtInJson[] = R"({
 
 }  // namespace
 
-SpoolerConfiguration BuiltInPdfConfiguration()
-{
+SpoolerConfiguration BuiltInPdfConfiguration() {
     PrintersFileResult result = ReadPrintersJson(QByteArray(builtInJson), QString());
-    if (!result.configuration)
-        return {};
+    if (!result.configuration) return {};
     SpoolerConfiguration config = std::move(*result.configuration);
     // KVPREV_PDF_FOLDER names another folder (made when it does not exist).
     QString folder = qEnvironmentVariable("KVPREV_PDF_FOLDER");
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     config.printers.front().outputFolder = folder;
     return config;
 }

@@ -18,31 +18,22 @@ struct SourceName {
 
 // Well-known media-source keywords and the bins a device mode names them by.
 constexpr SourceName sourceNames[] = {
-    {"auto", DMBIN_AUTO, u"自動選択"},
-    {"main", DMBIN_UPPER, u"メイン トレイ"},
-    {"tray-1", DMBIN_UPPER, u"トレイ 1"},
-    {"top", DMBIN_UPPER, u"上段トレイ"},
-    {"tray-2", DMBIN_LOWER, u"トレイ 2"},
-    {"bottom", DMBIN_LOWER, u"下段トレイ"},
-    {"tray-3", DMBIN_MIDDLE, u"トレイ 3"},
-    {"middle", DMBIN_MIDDLE, u"中段トレイ"},
-    {"manual", DMBIN_MANUAL, u"手差し"},
-    {"by-pass-tray", DMBIN_MANUAL, u"手差しトレイ"},
-    {"envelope", DMBIN_ENVELOPE, u"封筒"},
-    {"large-capacity", DMBIN_LARGECAPACITY, u"大容量トレイ"},
+    {"auto", DMBIN_AUTO, u"自動選択"},       {"main", DMBIN_UPPER, u"メイン トレイ"},
+    {"tray-1", DMBIN_UPPER, u"トレイ 1"},    {"top", DMBIN_UPPER, u"上段トレイ"},
+    {"tray-2", DMBIN_LOWER, u"トレイ 2"},    {"bottom", DMBIN_LOWER, u"下段トレイ"},
+    {"tray-3", DMBIN_MIDDLE, u"トレイ 3"},   {"middle", DMBIN_MIDDLE, u"中段トレイ"},
+    {"manual", DMBIN_MANUAL, u"手差し"},     {"by-pass-tray", DMBIN_MANUAL, u"手差しトレイ"},
+    {"envelope", DMBIN_ENVELOPE, u"封筒"},   {"large-capacity", DMBIN_LARGECAPACITY, u"大容量トレイ"},
     {"tractor", DMBIN_TRACTOR, u"トラクタ"},
 };
 
-const SourceName* knownSource(const std::string& keyword)
-{
+const SourceName* knownSource(const std::string& keyword) {
     for (const SourceName& s : sourceNames)
-        if (keyword == s.keyword)
-            return &s;
+        if (keyword == s.keyword) return &s;
     return nullptr;
 }
 
-bool contains(const std::vector<std::string>& list, const char* value)
-{
+bool contains(const std::vector<std::string>& list, const char* value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -51,13 +42,12 @@ int tenthsUp(int hundredths) { return (hundredths + 9) / 10; }
 
 // A readable name for a medium the server does not name: "custom_5x13in_5x13in"
 // reads "5x13in".
-QString mediumName(const std::string& pwg)
-{
+QString mediumName(const std::string& pwg) {
     const std::size_t first = pwg.find('_');
-    if (first == std::string::npos)
-        return QString::fromStdString(pwg);
+    if (first == std::string::npos) return QString::fromStdString(pwg);
     const std::size_t second = pwg.find('_', first + 1);
-    const std::string middle = pwg.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    const std::string middle =
+        pwg.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     return QString::fromStdString(middle.empty() ? pwg : middle);
 }
 
@@ -68,13 +58,11 @@ constexpr int MaxMediumHundredths = MaxPaperEdge * 10;
 int marginTenths(int hundredths) { return tenthsUp(std::clamp(hundredths, 0, MaxMediumHundredths)); }
 
 // Nothing for a medium of no size or one larger than a device mode holds.
-std::optional<PaperEntry> paperFor(const CupsMedium& m, SHORT& nextDriverCode)
-{
+std::optional<PaperEntry> paperFor(const CupsMedium& m, SHORT& nextDriverCode) {
     if (m.width <= 0 || m.length <= 0 || m.width > MaxMediumHundredths || m.length > MaxMediumHundredths)
         return std::nullopt;
     const PaperSpec* paper = PaperByPwgName(m.name);
-    if (paper == nullptr)
-        paper = PaperBySize(m.width * 10, m.length * 10);
+    if (paper == nullptr) paper = PaperBySize(m.width * 10, m.length * 10);
     PaperEntry e;
     e.keyword = m.name;
     e.margins = PaperMargins{marginTenths(m.left), marginTenths(m.top), marginTenths(m.right), marginTenths(m.bottom)};
@@ -94,17 +82,13 @@ std::optional<PaperEntry> paperFor(const CupsMedium& m, SHORT& nextDriverCode)
     return e;
 }
 
-SHORT duplexFor(const std::string& sides)
-{
-    if (sides == "two-sided-long-edge")
-        return DMDUP_VERTICAL;
-    if (sides == "two-sided-short-edge")
-        return DMDUP_HORIZONTAL;
+SHORT duplexFor(const std::string& sides) {
+    if (sides == "two-sided-long-edge") return DMDUP_VERTICAL;
+    if (sides == "two-sided-short-edge") return DMDUP_HORIZONTAL;
     return DMDUP_SIMPLEX;
 }
 
-std::string millimetres(int tenths)
-{
+std::string millimetres(int tenths) {
     std::string s = std::to_string(tenths / 10);
     if (tenths % 10 != 0) {
         // Appended in two steps: g++ 12 -O3 warns -Wrestrict (falsely) on "." + std::to_string().
@@ -116,22 +100,17 @@ std::string millimetres(int tenths)
 
 }  // namespace
 
-SHORT CupsBinCode(const std::string& keyword, const std::vector<SHORT>& taken)
-{
+SHORT CupsBinCode(const std::string& keyword, const std::vector<SHORT>& taken) {
     auto free = [&](SHORT code) { return std::find(taken.begin(), taken.end(), code) == taken.end(); };
     const SourceName* known = knownSource(keyword);
-    if (known == nullptr && keyword.find("tractor") != std::string::npos)
-        known = knownSource("tractor");
-    if (known != nullptr && free(known->code))
-        return known->code;
+    if (known == nullptr && keyword.find("tractor") != std::string::npos) known = knownSource("tractor");
+    if (known != nullptr && free(known->code)) return known->code;
     SHORT code = DMBIN_USER;
-    while (!free(code))
-        ++code;
+    while (!free(code)) ++code;
     return code;
 }
 
-PrinterDescription DescribeCupsPrinter(const CupsCapabilities& caps)
-{
+PrinterDescription DescribeCupsPrinter(const CupsCapabilities& caps) {
     PrinterDescription p;
     p.backend = PrinterBackendKind::Cups;
     p.cupsName = caps.destName;
@@ -144,24 +123,20 @@ PrinterDescription DescribeCupsPrinter(const CupsCapabilities& caps)
     SHORT nextDriverCode = DriverPaperCodeBase;
     for (const CupsMedium& m : caps.media) {
         std::optional<PaperEntry> e = paperFor(m, nextDriverCode);
-        if (e && p.paper(e->code) == nullptr && p.papers.size() < 512)
-            p.papers.push_back(std::move(*e));
+        if (e && p.paper(e->code) == nullptr && p.papers.size() < 512) p.papers.push_back(std::move(*e));
     }
     if (p.papers.empty())
         p.papers.push_back(*paperFor(CupsMedium{"iso_a4_210x297mm", {}, 21000, 29700, 0, 0, 0, 0}, nextDriverCode));
     const PaperEntry* defaultPaper = &p.papers.front();
     for (const PaperEntry& e : p.papers)
-        if (e.keyword == caps.defaultMedia)
-            defaultPaper = &e;
+        if (e.keyword == caps.defaultMedia) defaultPaper = &e;
     p.defaults.paper = defaultPaper->code;
     p.customMargins = defaultPaper->margins;
-    if (caps.customSizes)
-        p.fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+    if (caps.customSizes) p.fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
 
     std::vector<SHORT> taken;
     for (const CupsSource& s : caps.sources) {
-        if (p.binByKeyword(s.keyword) != nullptr || p.bins.size() >= 64)
-            continue;
+        if (p.binByKeyword(s.keyword) != nullptr || p.bins.size() >= 64) continue;
         BinEntry b;
         b.code = CupsBinCode(s.keyword, taken);
         b.keyword = s.keyword;
@@ -182,13 +157,13 @@ PrinterDescription DescribeCupsPrinter(const CupsCapabilities& caps)
     }
 
     for (const Resolution& r : caps.resolutions)
-        if (r.x > 0 && r.y > 0 && r.x <= 32767 && r.y <= 32767
-            && std::find(p.resolutions.begin(), p.resolutions.end(), r) == p.resolutions.end())
+        if (r.x > 0 && r.y > 0 && r.x <= 32767 && r.y <= 32767 &&
+            std::find(p.resolutions.begin(), p.resolutions.end(), r) == p.resolutions.end())
             p.resolutions.push_back(r);
     p.cupsResolutions = !p.resolutions.empty();
-    if (p.resolutions.empty())
-        p.resolutions.push_back(CupsFallbackResolution);
-    const bool defaultListed = std::find(p.resolutions.begin(), p.resolutions.end(), caps.defaultResolution) != p.resolutions.end();
+    if (p.resolutions.empty()) p.resolutions.push_back(CupsFallbackResolution);
+    const bool defaultListed =
+        std::find(p.resolutions.begin(), p.resolutions.end(), caps.defaultResolution) != p.resolutions.end();
     p.defaults.resolution = defaultListed ? caps.defaultResolution : p.resolutions.front();
 
     if (contains(caps.colorModes, "color")) {
@@ -199,14 +174,12 @@ PrinterDescription DescribeCupsPrinter(const CupsCapabilities& caps)
         p.fields |= DM_DUPLEX;
         p.defaults.duplex = duplexFor(caps.defaultSides);
     }
-    if (caps.collation)
-        p.fields |= DM_COLLATE;
+    if (caps.collation) p.fields |= DM_COLLATE;
     p.maxCopies = std::clamp(caps.maxCopies, 1, 9999);
     return p;
 }
 
-CupsOptionList CupsJobOptions(const PrinterDescription& printer, const DEVMODEW& dm)
-{
+CupsOptionList CupsJobOptions(const PrinterDescription& printer, const DEVMODEW& dm) {
     CupsOptionList options;
     const SelectedPaper paper = SelectedPaperOf(printer, dm);
     if (paper.custom)
@@ -234,8 +207,9 @@ CupsOptionList CupsJobOptions(const PrinterDescription& printer, const DEVMODEW&
                                                                : "separate-documents-uncollated-copies");
     if (printer.cupsResolutions) {
         const Resolution r = SelectedResolutionOf(printer, dm);
-        options.emplace_back("printer-resolution", r.x == r.y ? std::to_string(r.x) + "dpi"
-                                                              : std::to_string(r.x) + "x" + std::to_string(r.y) + "dpi");
+        options.emplace_back("printer-resolution", r.x == r.y
+                                                       ? std::to_string(r.x) + "dpi"
+                                                       : std::to_string(r.x) + "x" + std::to_string(r.y) + "dpi");
     }
     return options;
 }

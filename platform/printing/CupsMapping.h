@@ -14,9 +14,9 @@
 namespace kvplatform {
 
 struct CupsMedium {
-    std::string name;  // PWG media name, e.g. "iso_a4_210x297mm"
-    QString localized; // the server's name for it (used for media the paper table lacks)
-    int width = 0;     // hundredths of a millimetre
+    std::string name;   // PWG media name, e.g. "iso_a4_210x297mm"
+    QString localized;  // the server's name for it (used for media the paper table lacks)
+    int width = 0;      // hundredths of a millimetre
     int length = 0;
     int left = 0, top = 0, right = 0, bottom = 0;  // margins, hundredths of a millimetre
 };

@@ -31,10 +31,8 @@ struct ServerAddress {
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
 
     static ServerAddress current() { return {cupsServer(), ippPort(), cupsEncryption()}; }
-    std::string hostAndPort() const
-    {
-        if (host.rfind('/', 0) == 0)
-            return host;
+    std::string hostAndPort() const {
+        if (host.rfind('/', 0) == 0) return host;
         std::string s = host;  // appended piece by piece: g++ 12 warns (-Wrestrict) on a + b + c at -O3
         s += ':';
         s += std::to_string(port);
@@ -42,8 +40,7 @@ struct ServerAddress {
     }
     QString shown() const { return QString::fromStdString(hostAndPort()); }
     // Makes the calling thread's libcups talk to this server too.
-    void use() const
-    {
+    void use() const {
         cupsSetServer(hostAndPort().c_str());
         cupsSetEncryption(encryption);
     }
@@ -53,8 +50,7 @@ struct ServerAddress {
 // sending, answering); libcups's shared connection would wait for ever.
 class Connection {
 public:
-    Connection(ServerAddress server, int limitMs) : server_(std::move(server)), limitMs_(limitMs)
-    {
+    Connection(ServerAddress server, int limitMs) : server_(std::move(server)), limitMs_(limitMs) {
         http_ = httpConnect2(server_.host.c_str(), server_.port, nullptr, AF_UNSPEC, server_.encryption, 1, limitMs_,
                              nullptr);
         if (http_ == nullptr)
@@ -62,10 +58,8 @@ public:
         else
             httpSetTimeout(http_, limitMs_ / 1000.0, &Connection::expired, this);
     }
-    ~Connection()
-    {
-        if (http_ != nullptr)
-            httpClose(http_);
+    ~Connection() {
+        if (http_ != nullptr) httpClose(http_);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -76,10 +70,10 @@ public:
 
     // What failed and where: no connection, a limit that expired, or the
     // server's own answer to the call.
-    QString error(const char* call) const
-    {
+    QString error(const char* call) const {
         if (http_ == nullptr)
-            return QStringLiteral("CUPS: cannot connect to the print server %1: %2").arg(server_.shown(), connectError_);
+            return QStringLiteral("CUPS: cannot connect to the print server %1: %2")
+                .arg(server_.shown(), connectError_);
         if (timedOut_)
             return QStringLiteral("CUPS: the print server %1 did not answer within %2 s (%3)")
                 .arg(server_.shown(), QString::number(limitMs_ / 1000.0), QLatin1String(call));
@@ -89,10 +83,8 @@ public:
 
     // A destination that was not found: the server did not answer, refused,
     // or has no such queue.
-    QString destinationError(const std::string& name) const
-    {
-        if (http_ == nullptr || timedOut_ || failed(cupsLastError()))
-            return error("cupsGetDests2");
+    QString destinationError(const std::string& name) const {
+        if (http_ == nullptr || timedOut_ || failed(cupsLastError())) return error("cupsGetDests2");
         return QStringLiteral("CUPS: the print server %1 has no queue \"%2\"")
             .arg(server_.shown(), QString::fromStdString(name));
     }
@@ -101,8 +93,7 @@ private:
     // Gives up the call. libcups goes on with the next request of the same
     // operation (and retries some); once the server has not answered, those
     // get only a moment, so that the whole operation ends near the limit.
-    static int expired(http_t* http, void* data)
-    {
+    static int expired(http_t* http, void* data) {
         auto* self = static_cast<Connection*>(data);
         if (!self->timedOut_) {
             self->timedOut_ = true;
@@ -150,10 +141,8 @@ using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
 
 class Options {
 public:
-    explicit Options(const CupsOptionList& list)
-    {
-        for (const auto& [name, value] : list)
-            count_ = cupsAddOption(name.c_str(), value.c_str(), count_, &options_);
+    explicit Options(const CupsOptionList& list) {
+        for (const auto& [name, value] : list) count_ = cupsAddOption(name.c_str(), value.c_str(), count_, &options_);
     }
     ~Options() { cupsFreeOptions(count_, options_); }
     Options(const Options&) = delete;
@@ -166,19 +155,16 @@ private:
     cups_option_t* options_ = nullptr;
 };
 
-std::string destName(const cups_dest_t& d)
-{
+std::string destName(const cups_dest_t& d) {
     std::string name = d.name != nullptr ? d.name : "";
-    if (d.instance != nullptr)
-        name += std::string("/") + d.instance;
+    if (d.instance != nullptr) name += std::string("/") + d.instance;
     return name;
 }
 
 // One destination, from the list the server gives on this connection:
 // cupsGetNamedDest falls back to libcups's own connection, which has no time
 // limit, when the server does not answer.
-DestPtr namedDest(http_t* http, const std::string& fullName)
-{
+DestPtr namedDest(http_t* http, const std::string& fullName) {
     const std::size_t slash = fullName.find('/');
     const std::string name = fullName.substr(0, slash);
     const std::string instance = slash == std::string::npos ? std::string() : fullName.substr(slash + 1);
@@ -187,33 +173,27 @@ DestPtr namedDest(http_t* http, const std::string& fullName)
     cups_dest_t* const found =
         cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), int(all.size()), all.data());
     cups_dest_t* copy = nullptr;
-    if (found == nullptr || cupsCopyDest(found, 0, &copy) != 1)
-        return {};
+    if (found == nullptr || cupsCopyDest(found, 0, &copy) != 1) return {};
     return DestPtr(copy);
 }
 
-std::vector<std::string> strings(ipp_attribute_t* attr)
-{
+std::vector<std::string> strings(ipp_attribute_t* attr) {
     std::vector<std::string> out;
     for (int i = 0; attr != nullptr && i < ippGetCount(attr); ++i)
-        if (const char* s = ippGetString(attr, i, nullptr); s != nullptr)
-            out.emplace_back(s);
+        if (const char* s = ippGetString(attr, i, nullptr); s != nullptr) out.emplace_back(s);
     return out;
 }
 
-std::string firstString(ipp_attribute_t* attr)
-{
+std::string firstString(ipp_attribute_t* attr) {
     const std::vector<std::string> all = strings(attr);
     return all.empty() ? std::string() : all.front();
 }
 
-Resolution resolutionAt(ipp_attribute_t* attr, int i)
-{
+Resolution resolutionAt(ipp_attribute_t* attr, int i) {
     int y = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
     const int x = ippGetResolution(attr, i, &y, &units);
-    if (units == IPP_RES_PER_CM)
-        return Resolution{int(x * 2.54 + 0.5), int(y * 2.54 + 0.5)};
+    if (units == IPP_RES_PER_CM) return Resolution{int(x * 2.54 + 0.5), int(y * 2.54 + 0.5)};
     return Resolution{x, y};
 }
 
@@ -222,8 +202,7 @@ Resolution resolutionAt(ipp_attribute_t* attr, int i)
 // connection of its own, so nothing stays open on the server. Returns what
 // failed on the way, to add to the first error.
 QString abandonJob(Connection& c, const ServerAddress& server, int limitMs, cups_dest_t* dest, cups_dinfo_t* info,
-                   int jobId, bool documentOpen)
-{
+                   int jobId, bool documentOpen) {
     QString more;
     if (documentOpen && !c.timedOut() && failed(cupsFinishDestDocument(c.get(), dest, info)))
         more += QStringLiteral("; ") + c.error("cupsFinishDestDocument");
@@ -238,8 +217,8 @@ QString abandonJob(Connection& c, const ServerAddress& server, int limitMs, cups
 // Whether the server holds the whole job: cupsFinishDestDocument can answer
 // successful-ok for an upload that was cut, and only the job's state tells.
 // Empty when it arrived whole, else what is wrong.
-QString jobArrivalProblem(Connection& c, const ServerAddress& server, const cups_dest_t& dest, int jobId, qsizetype bytes)
-{
+QString jobArrivalProblem(Connection& c, const ServerAddress& server, const cups_dest_t& dest, int jobId,
+                          qsizetype bytes) {
     const char* const queueUri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
     char fallback[1024];  // a queue listed without its URI: named on the server this connection reaches
     if (queueUri == nullptr)
@@ -247,19 +226,17 @@ QString jobArrivalProblem(Connection& c, const ServerAddress& server, const cups
                          dest.name);
     ipp_t* const request = NewJobStateRequest(queueUri != nullptr ? queueUri : fallback, jobId);
     const IppPtr response(cupsDoRequest(c.get(), request, "/"));
-    if (!response || failed(cupsLastError()))
-        return c.error("Get-Job-Attributes");
+    if (!response || failed(cupsLastError())) return c.error("Get-Job-Attributes");
     const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
-    const std::vector<std::string> reasons = strings(ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD));
+    const std::vector<std::string> reasons =
+        strings(ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD));
     const int received = ippGetInteger(ippFindAttribute(response.get(), "job-k-octets", IPP_TAG_INTEGER), 0);
     const qsizetype sent = (bytes + 1023) / 1024;
     const bool incoming = std::find(reasons.begin(), reasons.end(), "job-incoming") != reasons.end();
     const bool ended = state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED;
-    if (!incoming && !ended && received >= sent)
-        return {};
+    if (!incoming && !ended && received >= sent) return {};
     QStringList why;
-    for (const std::string& r : reasons)
-        why << QString::fromStdString(r);
+    for (const std::string& r : reasons) why << QString::fromStdString(r);
     return QStringLiteral("CUPS: job %1 did not arrive whole at the print server %2: %3 of %4 KB received (%5)")
         .arg(jobId)
         .arg(server.shown())
@@ -271,8 +248,7 @@ QString jobArrivalProblem(Connection& c, const ServerAddress& server, const cups
 // Runs work on a thread of its own. The calling thread, when it is the user
 // interface's, goes on painting and running timers meanwhile; user input
 // waits until the work is done.
-void runBesideTheUserInterface(const std::function<void()>& work)
-{
+void runBesideTheUserInterface(const std::function<void()>& work) {
     const QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
         work();
@@ -288,8 +264,7 @@ void runBesideTheUserInterface(const std::function<void()>& work)
 
 // The whole submission, on one connection with the sending limit.
 SpoolResult sendJob(const ServerAddress& server, const CupsTimeLimits& limits, const PrinterDescription& printer,
-                    const SpoolJob& job)
-{
+                    const SpoolJob& job) {
     server.use();
     SpoolResult result;
     Connection c(server, limits.sendMs);
@@ -317,8 +292,8 @@ SpoolResult sendJob(const ServerAddress& server, const CupsTimeLimits& limits, c
         result.error += abandonJob(c, server, limits.listMs, dest.get(), info.get(), jobId, false);
         return result;
     }
-    if (cupsStartDestDocument(c.get(), dest.get(), info.get(), jobId, title.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1)
-        != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDestDocument(c.get(), dest.get(), info.get(), jobId, title.constData(), CUPS_FORMAT_PDF, 0, nullptr,
+                              1) != HTTP_STATUS_CONTINUE) {
         result.error = c.error("cupsStartDestDocument");
         result.error += abandonJob(c, server, limits.listMs, dest.get(), info.get(), jobId, false);
         return result;
@@ -353,8 +328,7 @@ void SetCupsTimeLimits(const CupsTimeLimits& limits) { timeLimits = limits; }
 
 CupsTimeLimits CurrentCupsTimeLimits() { return timeLimits; }
 
-ipp_t* NewJobStateRequest(const char* queueUri, int jobId)
-{
+ipp_t* NewJobStateRequest(const char* queueUri, int jobId) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
@@ -364,8 +338,7 @@ ipp_t* NewJobStateRequest(const char* queueUri, int jobId)
     return request;
 }
 
-std::vector<SpoolerPrinterEntry> CupsSpooler::enumerate()
-{
+std::vector<SpoolerPrinterEntry> CupsSpooler::enumerate() {
     std::vector<SpoolerPrinterEntry> out;
     Connection c(ServerAddress::current(), timeLimits.listMs);
     if (!c) {
@@ -373,14 +346,12 @@ std::vector<SpoolerPrinterEntry> CupsSpooler::enumerate()
         return out;
     }
     DestList dests(c.get());
-    for (const cups_dest_t& d : dests.all())
-        out.push_back({QString::fromStdString(destName(d)), false});
+    for (const cups_dest_t& d : dests.all()) out.push_back({QString::fromStdString(destName(d)), false});
     lastError_ = c.timedOut() || (out.empty() && failed(cupsLastError())) ? c.error("cupsGetDests2") : QString();
     return out;
 }
 
-QString CupsSpooler::defaultPrinter()
-{
+QString CupsSpooler::defaultPrinter() {
     Connection c(ServerAddress::current(), timeLimits.listMs);
     if (!c) {
         lastError_ = c.error("connecting");
@@ -388,15 +359,12 @@ QString CupsSpooler::defaultPrinter()
     }
     DestList dests(c.get());
     for (const cups_dest_t& d : dests.all())
-        if (d.is_default)
-            return QString::fromStdString(destName(d));
-    if (c.timedOut())
-        lastError_ = c.error("cupsGetDests2");
+        if (d.is_default) return QString::fromStdString(destName(d));
+    if (c.timedOut()) lastError_ = c.error("cupsGetDests2");
     return {};
 }
 
-std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string& name)
-{
+std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string& name) {
     Connection c(ServerAddress::current(), timeLimits.listMs);
     if (!c) {
         lastError_ = c.error("connecting");
@@ -424,8 +392,7 @@ std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string&
     const int mediaCount = cupsGetDestMediaCount(http, d, i, CUPS_MEDIA_FLAGS_DEFAULT);
     for (int n = 0; n < mediaCount && n < 512; ++n) {
         cups_size_t size{};
-        if (!cupsGetDestMediaByIndex(http, d, i, n, CUPS_MEDIA_FLAGS_DEFAULT, &size))
-            continue;
+        if (!cupsGetDestMediaByIndex(http, d, i, n, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
         CupsMedium m;
         m.name = size.media;
         if (const char* local = cupsLocalizeDestMedia(http, d, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
@@ -440,10 +407,8 @@ std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string&
     }
     // The user's own default (lpoptions) first, then the queue's media-default;
     // cupsGetDestMediaDefault alone answers Letter for an A4 queue.
-    if (const char* own = cupsGetOption(CUPS_MEDIA, d->num_options, d->options))
-        caps.defaultMedia = own;
-    if (caps.defaultMedia.empty())
-        caps.defaultMedia = firstString(cupsFindDestDefault(http, d, i, CUPS_MEDIA));
+    if (const char* own = cupsGetOption(CUPS_MEDIA, d->num_options, d->options)) caps.defaultMedia = own;
+    if (caps.defaultMedia.empty()) caps.defaultMedia = firstString(cupsFindDestDefault(http, d, i, CUPS_MEDIA));
     cups_size_t defaultSize{};
     if (caps.defaultMedia.empty() && cupsGetDestMediaDefault(http, d, i, CUPS_MEDIA_FLAGS_DEFAULT, &defaultSize))
         caps.defaultMedia = defaultSize.media;
@@ -462,8 +427,7 @@ std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string&
 
     if (ipp_attribute_t* res = cupsFindDestSupported(http, d, i, "printer-resolution");
         res != nullptr && ippGetValueTag(res) == IPP_TAG_RESOLUTION)
-        for (int n = 0; n < ippGetCount(res) && n < 32; ++n)
-            caps.resolutions.push_back(resolutionAt(res, n));
+        for (int n = 0; n < ippGetCount(res) && n < 32; ++n) caps.resolutions.push_back(resolutionAt(res, n));
     if (ipp_attribute_t* res = cupsFindDestDefault(http, d, i, "printer-resolution");
         res != nullptr && ippGetValueTag(res) == IPP_TAG_RESOLUTION)
         caps.defaultResolution = resolutionAt(res, 0);
@@ -477,7 +441,8 @@ std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string&
         caps.maxCopies = upper;
     }
     const std::vector<std::string> handling = strings(cupsFindDestSupported(http, d, i, "multiple-document-handling"));
-    caps.collation = std::find(handling.begin(), handling.end(), "separate-documents-collated-copies") != handling.end();
+    caps.collation =
+        std::find(handling.begin(), handling.end(), "separate-documents-collated-copies") != handling.end();
     if (c.timedOut()) {
         lastError_ = c.error("reading the queue's capabilities");
         return std::nullopt;
@@ -486,24 +451,21 @@ std::optional<CupsCapabilities> CupsSpooler::readCapabilities(const std::string&
     return caps;
 }
 
-std::optional<PrinterDescription> CupsSpooler::describe(const QString& name)
-{
-    if (auto it = described_.find(name); it != described_.end())
-        return it->second;
+std::optional<PrinterDescription> CupsSpooler::describe(const QString& name) {
+    if (auto it = described_.find(name); it != described_.end()) return it->second;
     const std::optional<CupsCapabilities> caps = readCapabilities(name.toStdString());
-    if (!caps)
-        return std::nullopt;
+    if (!caps) return std::nullopt;
     PrinterDescription p = DescribeCupsPrinter(*caps);
     described_.emplace(name, p);
     return p;
 }
 
-SpoolResult CupsSpooler::submit(SpoolJob job)
-{
+SpoolResult CupsSpooler::submit(SpoolJob job) {
     const std::optional<PrinterDescription> printer = describe(job.printerName);
     if (!printer) {
         SpoolResult result;
-        result.error = lastError_.isEmpty() ? QStringLiteral("CUPS: no destination \"%1\"").arg(job.printerName) : lastError_;
+        result.error =
+            lastError_.isEmpty() ? QStringLiteral("CUPS: no destination \"%1\"").arg(job.printerName) : lastError_;
         return result;
     }
     const ServerAddress server = ServerAddress::current();

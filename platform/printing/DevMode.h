@@ -122,8 +122,8 @@ constexpr SHORT DMPAPER_LEGAL = 5;
 constexpr SHORT DMPAPER_A3 = 8;
 constexpr SHORT DMPAPER_A4 = 9;
 constexpr SHORT DMPAPER_A5 = 11;
-constexpr SHORT DMPAPER_B4 = 12;  // JIS B4
-constexpr SHORT DMPAPER_B5 = 13;  // JIS B5
+constexpr SHORT DMPAPER_B4 = 12;      // JIS B4
+constexpr SHORT DMPAPER_B5 = 13;      // JIS B5
 constexpr SHORT DMPAPER_ENV_B5 = 34;  // ISO B5
 constexpr SHORT DMPAPER_ISO_B4 = 42;
 constexpr SHORT DMPAPER_JAPANESE_POSTCARD = 43;
@@ -174,9 +174,9 @@ void SetFixedWideText(WCHAR* field, std::size_t width, std::u16string_view text)
 // Why a block of bytes is not a usable device mode, or Ok.
 enum class DevModeCheck {
     Ok,
-    TooShort,          // fewer bytes than the public record
-    BadSize,           // dmSize is not the public record's size
-    ExtraOutOfBlock,   // dmSize + dmDriverExtra runs past the block
+    TooShort,         // fewer bytes than the public record
+    BadSize,          // dmSize is not the public record's size
+    ExtraOutOfBlock,  // dmSize + dmDriverExtra runs past the block
 };
 
 // Checks the header of a device-mode block of `block.size()` bytes. A block

@@ -6,40 +6,25 @@
 
 namespace kvplatform {
 
-int DeviceMetrics::capability(int index) const
-{
+int DeviceMetrics::capability(int index) const {
     switch (index) {
-    case HORZSIZE:
-        return horzSizeMm;
-    case VERTSIZE:
-        return vertSizeMm;
-    case HORZRES:
-        return horzRes;
-    case VERTRES:
-        return vertRes;
-    case BITSPIXEL:
-        return bitsPixel;
-    case PLANES:
-        return planes;
-    case LOGPIXELSX:
-        return logPixelsX;
-    case LOGPIXELSY:
-        return logPixelsY;
-    case PHYSICALWIDTH:
-        return physicalWidth;
-    case PHYSICALHEIGHT:
-        return physicalHeight;
-    case PHYSICALOFFSETX:
-        return physicalOffsetX;
-    case PHYSICALOFFSETY:
-        return physicalOffsetY;
-    default:
-        return 0;
+        case HORZSIZE: return horzSizeMm;
+        case VERTSIZE: return vertSizeMm;
+        case HORZRES: return horzRes;
+        case VERTRES: return vertRes;
+        case BITSPIXEL: return bitsPixel;
+        case PLANES: return planes;
+        case LOGPIXELSX: return logPixelsX;
+        case LOGPIXELSY: return logPixelsY;
+        case PHYSICALWIDTH: return physicalWidth;
+        case PHYSICALHEIGHT: return physicalHeight;
+        case PHYSICALOFFSETX: return physicalOffsetX;
+        case PHYSICALOFFSETY: return physicalOffsetY;
+        default: return 0;
     }
 }
 
-DeviceMetrics ComputeDeviceMetrics(const PrinterDescription& printer, const DEVMODEW& dm)
-{
+DeviceMetrics ComputeDeviceMetrics(const PrinterDescription& printer, const DEVMODEW& dm) {
     const SelectedPaper paper = SelectedPaperOf(printer, dm);
     const Resolution res = SelectedResolutionOf(printer, dm);
     const bool landscape = printer.supports(DM_ORIENTATION) ? dm.dmOrientation == DMORIENT_LANDSCAPE

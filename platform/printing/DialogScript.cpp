@@ -8,8 +8,7 @@ namespace kvplatform {
 
 namespace {
 
-std::deque<DialogAnswer>& answers()
-{
+std::deque<DialogAnswer>& answers() {
     static std::deque<DialogAnswer> queue;
     return queue;
 }
@@ -20,10 +19,8 @@ void QueueDialogAnswer(DialogAnswer answer) { answers().push_back(std::move(answ
 void ClearDialogAnswers() { answers().clear(); }
 std::size_t PendingDialogAnswers() { return answers().size(); }
 
-bool RunDialog(QDialog& dialog)
-{
-    if (answers().empty())
-        return dialog.exec() == QDialog::Accepted;
+bool RunDialog(QDialog& dialog) {
+    if (answers().empty()) return dialog.exec() == QDialog::Accepted;
     DialogAnswer answer = std::move(answers().front());
     answers().pop_front();
     // Shown like a real dialog, so that answers see its final layout and state.

@@ -15,40 +15,35 @@ namespace kvplatform {
 
 namespace {
 
-QComboBox* makeCombo(QWidget* parent, const char* name)
-{
+QComboBox* makeCombo(QWidget* parent, const char* name) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
     return combo;
 }
 
-void select(QComboBox* combo, int value)
-{
+void select(QComboBox* combo, int value) {
     const int i = combo->findData(value);
-    if (i >= 0)
-        combo->setCurrentIndex(i);
+    if (i >= 0) combo->setCurrentIndex(i);
 }
 
 }  // namespace
 
-DocumentPropertiesDialog::DocumentPropertiesDialog(const PrinterDescription& printer, DevModeBytes devMode, QWidget* parent)
-    : QDialog(parent), printer_(printer), devMode_(std::move(devMode))
-{
+DocumentPropertiesDialog::DocumentPropertiesDialog(const PrinterDescription& printer, DevModeBytes devMode,
+                                                   QWidget* parent)
+    : QDialog(parent), printer_(printer), devMode_(std::move(devMode)) {
     const DEVMODEW dm = DevModeHeader(devMode_);
     setWindowTitle(QStringLiteral("%1 のドキュメント プロパティ").arg(printer.name));
     setObjectName(QStringLiteral("DocumentPropertiesDialog"));
     auto* form = new QFormLayout(this);
 
     paper_ = makeCombo(this, "paper");
-    for (const PaperEntry& p : printer.papers)
-        paper_->addItem(p.name, int(p.code));
+    for (const PaperEntry& p : printer.papers) paper_->addItem(p.name, int(p.code));
     select(paper_, dm.dmPaperSize);
     paper_->setEnabled(printer.supports(DM_PAPERSIZE));
     form->addRow(QStringLiteral("用紙サイズ(&S):"), paper_);
 
     bin_ = makeCombo(this, "bin");
-    for (const BinEntry& b : printer.bins)
-        bin_->addItem(b.name, int(b.code));
+    for (const BinEntry& b : printer.bins) bin_->addItem(b.name, int(b.code));
     select(bin_, dm.dmDefaultSource);
     bin_->setEnabled(printer.supports(DM_DEFAULTSOURCE) && !printer.bins.empty());
     form->addRow(QStringLiteral("給紙方法(&R):"), bin_);
@@ -105,8 +100,7 @@ DocumentPropertiesDialog::DocumentPropertiesDialog(const PrinterDescription& pri
     resize(std::max(sizeHint().width(), titleWidth), sizeHint().height());
 }
 
-DevModeBytes DocumentPropertiesDialog::devMode() const
-{
+DevModeBytes DocumentPropertiesDialog::devMode() const {
     DevModeBytes out = devMode_;
     DEVMODEW dm = DevModeHeader(out);
     if (paper_->isEnabled() && paper_->currentIndex() >= 0) {
@@ -117,27 +111,19 @@ DevModeBytes DocumentPropertiesDialog::devMode() const
             dm.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
         }
     }
-    if (bin_->isEnabled() && bin_->currentIndex() >= 0)
-        dm.dmDefaultSource = SHORT(bin_->currentData().toInt());
-    if (orientation_->isEnabled())
-        dm.dmOrientation = SHORT(orientation_->currentData().toInt());
-    if (copies_->isEnabled())
-        dm.dmCopies = SHORT(copies_->value());
-    if (collate_->isEnabled())
-        dm.dmCollate = collate_->isChecked() ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
-    if (color_->isEnabled())
-        dm.dmColor = SHORT(color_->currentData().toInt());
-    if (duplex_->isEnabled())
-        dm.dmDuplex = SHORT(duplex_->currentData().toInt());
+    if (bin_->isEnabled() && bin_->currentIndex() >= 0) dm.dmDefaultSource = SHORT(bin_->currentData().toInt());
+    if (orientation_->isEnabled()) dm.dmOrientation = SHORT(orientation_->currentData().toInt());
+    if (copies_->isEnabled()) dm.dmCopies = SHORT(copies_->value());
+    if (collate_->isEnabled()) dm.dmCollate = collate_->isChecked() ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+    if (color_->isEnabled()) dm.dmColor = SHORT(color_->currentData().toInt());
+    if (duplex_->isEnabled()) dm.dmDuplex = SHORT(duplex_->currentData().toInt());
     SetDevModeHeader(out, dm);
     return out;
 }
 
-bool EditDevModeInDialog(const PrinterDescription& printer, DevModeBytes& devMode)
-{
+bool EditDevModeInDialog(const PrinterDescription& printer, DevModeBytes& devMode) {
     DocumentPropertiesDialog dialog(printer, devMode, QApplication::activeWindow());
-    if (!RunDialog(dialog))
-        return false;
+    if (!RunDialog(dialog)) return false;
     devMode = dialog.devMode();
     return true;
 }

@@ -13,7 +13,7 @@
 namespace kvplatform {
 
 struct FormRecord {
-    int id = 0;          // stable; the form's paper code is FormPaperCodeBase + id
+    int id = 0;  // stable; the form's paper code is FormPaperCodeBase + id
     QString name;
     DWORD flags = 0;
     SIZE size;           // thousandths of a millimetre
@@ -33,7 +33,7 @@ public:
     std::vector<FormRecord> forms(bool* damaged = nullptr) const;
 
     // Each returns ERROR_SUCCESS or the error code (LastError.h).
-    DWORD add(const FormRecord& form) const;                      // ERROR_FILE_EXISTS for a known name
+    DWORD add(const FormRecord& form) const;                       // ERROR_FILE_EXISTS for a known name
     DWORD set(const QString& name, const FormRecord& form) const;  // ERROR_INVALID_FORM_NAME for an unknown name
     DWORD remove(const QString& name) const;
 

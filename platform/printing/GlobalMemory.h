@@ -27,11 +27,11 @@ constexpr UINT GMEM_INVALID_HANDLE = 0x8000;
 constexpr std::size_t GlobalMaxBlockSize = std::size_t(64) << 20;
 
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
-void* GlobalLock(HGLOBAL h);                  // nullptr and ERROR_INVALID_HANDLE for a bad handle
-BOOL GlobalUnlock(HGLOBAL h);                 // non-zero while still locked; 0 when now unlocked or not locked (ERROR_NOT_LOCKED)
-std::size_t GlobalSize(HGLOBAL h);            // 0 for a bad handle
-HGLOBAL GlobalFree(HGLOBAL h);                // 0 on success; h when bad (ERROR_INVALID_HANDLE) or locked (ERROR_LOCKED)
-UINT GlobalFlags(HGLOBAL h);                  // lock count in GMEM_LOCKCOUNT, or GMEM_INVALID_HANDLE
+void* GlobalLock(HGLOBAL h);        // nullptr and ERROR_INVALID_HANDLE for a bad handle
+BOOL GlobalUnlock(HGLOBAL h);       // non-zero while still locked; 0 when now unlocked or not locked (ERROR_NOT_LOCKED)
+std::size_t GlobalSize(HGLOBAL h);  // 0 for a bad handle
+HGLOBAL GlobalFree(HGLOBAL h);      // 0 on success; h when bad (ERROR_INVALID_HANDLE) or locked (ERROR_LOCKED)
+UINT GlobalFlags(HGLOBAL h);        // lock count in GMEM_LOCKCOUNT, or GMEM_INVALID_HANDLE
 
 // Bytes from p to the end of the locked block that holds p, or 0 when p lies in
 // no locked block. Lets the spooler check an output buffer that is a locked
@@ -46,10 +46,8 @@ public:
     static GlobalBlock allocate(std::size_t bytes) { return GlobalBlock(GlobalAlloc(GHND, bytes)); }
     ~GlobalBlock() { reset(); }
     GlobalBlock(GlobalBlock&& other) noexcept : handle_(other.release()) {}
-    GlobalBlock& operator=(GlobalBlock&& other) noexcept
-    {
-        if (this != &other)
-            reset(other.release());
+    GlobalBlock& operator=(GlobalBlock&& other) noexcept {
+        if (this != &other) reset(other.release());
         return *this;
     }
     GlobalBlock(const GlobalBlock&) = delete;
@@ -57,16 +55,13 @@ public:
 
     HGLOBAL get() const { return handle_; }
     explicit operator bool() const { return handle_ != 0; }
-    HGLOBAL release()
-    {
+    HGLOBAL release() {
         HGLOBAL h = handle_;
         handle_ = 0;
         return h;
     }
-    void reset(HGLOBAL handle = 0)
-    {
-        if (handle_ != 0 && handle_ != handle)
-            GlobalFree(handle_);
+    void reset(HGLOBAL handle = 0) {
+        if (handle_ != 0 && handle_ != handle) GlobalFree(handle_);
         handle_ = handle;
     }
 
@@ -78,10 +73,8 @@ private:
 class GlobalLockGuard {
 public:
     explicit GlobalLockGuard(HGLOBAL handle) : handle_(handle), data_(GlobalLock(handle)) {}
-    ~GlobalLockGuard()
-    {
-        if (data_ != nullptr)
-            GlobalUnlock(handle_);
+    ~GlobalLockGuard() {
+        if (data_ != nullptr) GlobalUnlock(handle_);
     }
     GlobalLockGuard(const GlobalLockGuard&) = delete;
     GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
@@ -91,7 +84,9 @@ public:
     std::size_t size() const { return data_ != nullptr ? GlobalSize(handle_) : 0; }
     std::span<std::byte> bytes() const { return {static_cast<std::byte*>(data_), size()}; }
     template <class T>
-    T* as() const { return size() >= sizeof(T) ? static_cast<T*>(data_) : nullptr; }
+    T* as() const {
+        return size() >= sizeof(T) ? static_cast<T*>(data_) : nullptr;
+    }
 
 private:
     HGLOBAL handle_;

@@ -13,8 +13,7 @@
 
 namespace kvplatform {
 
-DeviceCaps PrinterDeviceCaps(const DeviceMetrics& m)
-{
+DeviceCaps PrinterDeviceCaps(const DeviceMetrics& m) {
     DeviceCaps caps = DeviceCaps::forPixels(m.horzRes, m.vertRes, m.logPixelsX, m.logPixelsY);
     caps.bitsPixel = m.bitsPixel;
     caps.planes = m.planes;
@@ -26,11 +25,9 @@ DeviceCaps PrinterDeviceCaps(const DeviceMetrics& m)
 }
 
 QByteArray RenderPagesToPdf(const std::vector<std::shared_ptr<const TMetafile>>& pages, const DeviceMetrics& m,
-                            const QString& title, QString* error)
-{
+                            const QString& title, QString* error) {
     auto fail = [error](const QString& why) {
-        if (error != nullptr)
-            *error = why;
+        if (error != nullptr) *error = why;
         return QByteArray();
     };
     if (m.logPixelsX <= 0 || m.logPixelsY <= 0 || m.sheetWidth <= 0 || m.sheetHeight <= 0)
@@ -48,8 +45,7 @@ QByteArray RenderPagesToPdf(const std::vector<std::shared_ptr<const TMetafile>>&
             return fail(QStringLiteral("the PDF writer refused the paper size"));
 
         QPainter painter;
-        if (!painter.begin(&writer))
-            return fail(QStringLiteral("cannot start the PDF document"));
+        if (!painter.begin(&writer)) return fail(QStringLiteral("cannot start the PDF document"));
         const DeviceCaps caps = PrinterDeviceCaps(m);
         // Writer units are dots across; dots along the page may be finer.
         const double alongToAcross = double(m.logPixelsX) / m.logPixelsY;
@@ -59,8 +55,7 @@ QByteArray RenderPagesToPdf(const std::vector<std::shared_ptr<const TMetafile>>&
                 return fail(QStringLiteral("cannot add page %1 to the PDF document").arg(i + 1));
             }
             const MetafileData* data = pages[i] ? pages[i]->Handle() : nullptr;
-            if (data == nullptr)
-                continue;
+            if (data == nullptr) continue;
             painter.resetTransform();
             painter.translate(m.physicalOffsetX, m.physicalOffsetY * alongToAcross);
             painter.scale(1, alongToAcross);
@@ -68,8 +63,7 @@ QByteArray RenderPagesToPdf(const std::vector<std::shared_ptr<const TMetafile>>&
             IntersectClipRect(&dc, 0, 0, m.horzRes, m.vertRes);
             dc.playPicture(*data, RECT{0, 0, data->frameWidth(), data->frameHeight()});
         }
-        if (!painter.end())
-            return fail(QStringLiteral("cannot finish the PDF document"));
+        if (!painter.end()) return fail(QStringLiteral("cannot finish the PDF document"));
     }
     return buffer.data();
 }

@@ -51,35 +51,27 @@ constexpr PaperSpec papers[] = {
 
 std::span<const PaperSpec> PaperTable() { return papers; }
 
-const PaperSpec* PaperByWindowsCode(int code)
-{
-    if (code == 0)
-        return nullptr;
+const PaperSpec* PaperByWindowsCode(int code) {
+    if (code == 0) return nullptr;
     for (const PaperSpec& p : papers)
-        if (p.windowsCode == code)
-            return &p;
+        if (p.windowsCode == code) return &p;
     return nullptr;
 }
 
-const PaperSpec* PaperByPwgName(std::string_view pwgName)
-{
+const PaperSpec* PaperByPwgName(std::string_view pwgName) {
     for (const PaperSpec& p : papers)
-        if (pwgName == p.pwgName)
-            return &p;
+        if (pwgName == p.pwgName) return &p;
     return nullptr;
 }
 
-const PaperSpec* PaperBySize(int widthUm, int heightUm, int toleranceUm)
-{
-    if (widthUm > heightUm)
-        std::swap(widthUm, heightUm);
+const PaperSpec* PaperBySize(int widthUm, int heightUm, int toleranceUm) {
+    if (widthUm > heightUm) std::swap(widthUm, heightUm);
     const PaperSpec* best = nullptr;
     int bestDistance = 0;
     for (const PaperSpec& p : papers) {
         const int dw = std::abs(p.widthUm - widthUm);
         const int dh = std::abs(p.heightUm - heightUm);
-        if (dw > toleranceUm || dh > toleranceUm)
-            continue;
+        if (dw > toleranceUm || dh > toleranceUm) continue;
         if (best == nullptr || dw + dh < bestDistance) {
             best = &p;
             bestDistance = dw + dh;

@@ -21,20 +21,17 @@
 
 namespace kvplatform {
 
-const TClassInfo& TCommonDialog::StaticClassInfo()
-{
+const TClassInfo& TCommonDialog::StaticClassInfo() {
     static const TClassInfo info = DeclareClass<TCommonDialog, TComponent>("TCommonDialog", {});
     return info;
 }
 
-const TClassInfo& TPrintDialog::StaticClassInfo()
-{
+const TClassInfo& TPrintDialog::StaticClassInfo() {
     static const TClassInfo info = DeclareClass<TPrintDialog, TCommonDialog>("TPrintDialog", {});
     return info;
 }
 
-const TClassInfo& TPrinterSetupDialog::StaticClassInfo()
-{
+const TClassInfo& TPrinterSetupDialog::StaticClassInfo() {
     static const TClassInfo info = DeclareClass<TPrinterSetupDialog, TCommonDialog>("TPrinterSetupDialog", {});
     return info;
 }
@@ -46,23 +43,20 @@ TPrinterSetupDialog::TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOw
 namespace {
 
 template <class W>
-W* named(W* widget, const char* name)
-{
+W* named(W* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
 
 // A label whose mnemonic (the letter after &) moves the focus to its field;
 // without a buddy Qt would draw the & itself.
-QLabel* labelFor(const QString& text, QWidget* field)
-{
+QLabel* labelFor(const QString& text, QWidget* field) {
     auto* label = new QLabel(text, field->parentWidget());
     label->setBuddy(field);
     return label;
 }
 
-QDialogButtonBox* okCancel(QDialog& dialog)
-{
+QDialogButtonBox* okCancel(QDialog& dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
@@ -72,8 +66,8 @@ QDialogButtonBox* okCancel(QDialog& dialog)
 }
 
 // The printer row of both dialogs: the chooser and the driver's dialog button.
-QComboBox* addPrinterRow(QDialog& dialog, QFormLayout* form, PrinterChoice& choice, const std::function<void()>& changed)
-{
+QComboBox* addPrinterRow(QDialog& dialog, QFormLayout* form, PrinterChoice& choice,
+                         const std::function<void()>& changed) {
     QComboBox* combo = choice.makeCombo(&dialog);
     auto* properties = named(new QPushButton(QStringLiteral("プロパティ(&P)..."), &dialog), "properties");
     auto* row = new QHBoxLayout;
@@ -81,12 +75,10 @@ QComboBox* addPrinterRow(QDialog& dialog, QFormLayout* form, PrinterChoice& choi
     row->addWidget(properties);
     form->addRow(labelFor(QStringLiteral("プリンタ名(&N):"), combo), row);
     QObject::connect(combo, &QComboBox::currentIndexChanged, &dialog, [&choice, combo, changed](int) {
-        if (choice.choose(combo->currentData().toInt()))
-            changed();
+        if (choice.choose(combo->currentData().toInt())) changed();
     });
     QObject::connect(properties, &QPushButton::clicked, &dialog, [&choice, changed] {
-        if (choice.editProperties())
-            changed();
+        if (choice.editProperties()) changed();
     });
     return combo;
 }
@@ -95,8 +87,7 @@ QComboBox* addPrinterRow(QDialog& dialog, QFormLayout* form, PrinterChoice& choi
 
 // ---- print dialog ---------------------------------------------------------------
 
-bool TPrintDialog::Execute()
-{
+bool TPrintDialog::Execute() {
     PrinterChoice choice;
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("PrintDialog"));
@@ -113,8 +104,7 @@ bool TPrintDialog::Execute()
     const int minPage = MinPage, maxPage = std::max(MinPage, MaxPage);
     auto* from = named(new QSpinBox(range), "fromPage");
     auto* to = named(new QSpinBox(range), "toPage");
-    for (QSpinBox* box : {from, to})
-        box->setRange(minPage, maxPage);
+    for (QSpinBox* box : {from, to}) box->setRange(minPage, maxPage);
     from->setValue(FromPage);
     to->setValue(ToPage);
     auto* fromTo = new QHBoxLayout;
@@ -129,7 +119,7 @@ bool TPrintDialog::Execute()
     from->setEnabled(Options.Contains(poPageNums));
     to->setEnabled(Options.Contains(poPageNums));
     selection->setEnabled(Options.Contains(poSelection));
-    (PrintRange == prPageNums && pages->isEnabled()       ? pages
+    (PrintRange == prPageNums && pages->isEnabled()        ? pages
      : PrintRange == prSelection && selection->isEnabled() ? selection
                                                            : all)
         ->setChecked(true);
@@ -154,7 +144,8 @@ bool TPrintDialog::Execute()
     auto showPrinter = [&] {
         const DEVMODEW dm = DevModeHeader(choice.devMode());
         copies->setRange(1, std::max(1, choice.printer().maxCopies));
-        copies->setValue(choice.printer().supports(DM_COPIES) ? std::max(wantedCopies, int(dm.dmCopies)) : wantedCopies);
+        copies->setValue(choice.printer().supports(DM_COPIES) ? std::max(wantedCopies, int(dm.dmCopies))
+                                                              : wantedCopies);
         collate->setChecked(choice.printer().supports(DM_COLLATE) ? wantedCollate || dm.dmCollate == DMCOLLATE_TRUE
                                                                   : wantedCollate);
     };
@@ -189,8 +180,7 @@ bool TPrintDialog::Execute()
 
 // ---- printer setup dialog ---------------------------------------------------------
 
-bool TPrinterSetupDialog::Execute()
-{
+bool TPrinterSetupDialog::Execute() {
     PrinterChoice choice;
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
@@ -223,13 +213,11 @@ bool TPrinterSetupDialog::Execute()
         const PrinterDescription& p = choice.printer();
         const DEVMODEW dm = DevModeHeader(choice.devMode());
         paper->clear();
-        for (const PaperEntry& e : p.papers)
-            paper->addItem(e.name, int(e.code));
+        for (const PaperEntry& e : p.papers) paper->addItem(e.name, int(e.code));
         paper->setCurrentIndex(paper->findData(int(dm.dmPaperSize)));
         paper->setEnabled(p.supports(DM_PAPERSIZE));
         bin->clear();
-        for (const BinEntry& b : p.bins)
-            bin->addItem(b.name, int(b.code));
+        for (const BinEntry& b : p.bins) bin->addItem(b.name, int(b.code));
         bin->setCurrentIndex(bin->findData(int(dm.dmDefaultSource)));
         bin->setEnabled(p.supports(DM_DEFAULTSOURCE) && !p.bins.empty());
         (dm.dmOrientation == DMORIENT_LANDSCAPE ? landscape : portrait)->setChecked(true);
@@ -238,8 +226,7 @@ bool TPrinterSetupDialog::Execute()
     };
     // Choices go into the device mode at once, so the driver's dialog sees them.
     auto edit = [&](const std::function<void(DEVMODEW&)>& change) {
-        if (filling)
-            return;
+        if (filling) return;
         DEVMODEW dm = DevModeHeader(choice.devMode());
         change(dm);
         SetDevModeHeader(choice.devMode(), dm);
@@ -252,8 +239,7 @@ bool TPrinterSetupDialog::Execute()
             });
     });
     QObject::connect(bin, &QComboBox::currentIndexChanged, &dialog, [&](int i) {
-        if (i >= 0)
-            edit([&](DEVMODEW& dm) { dm.dmDefaultSource = SHORT(bin->itemData(i).toInt()); });
+        if (i >= 0) edit([&](DEVMODEW& dm) { dm.dmDefaultSource = SHORT(bin->itemData(i).toInt()); });
     });
     QObject::connect(landscape, &QRadioButton::toggled, &dialog, [&](bool on) {
         edit([on](DEVMODEW& dm) { dm.dmOrientation = on ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT; });

@@ -1,10 +1,10 @@
 #include "kvprev/platform/printing/Printer.h"
 
+#include "kvprev/platform/component/AtomicFile.h"
 #include "kvprev/platform/graphics/Gdi.h"
 #include "kvprev/platform/graphics/Metafile.h"
 #include "kvprev/platform/graphics/MetafileData.h"
 #include "kvprev/platform/printing/JobPdf.h"
-#include "kvprev/platform/component/AtomicFile.h"
 #include "kvprev/platform/printing/PrinterDriver.h"
 #include "kvprev/platform/printing/Spooler.h"
 
@@ -22,10 +22,8 @@ const QString indexOutOfRange = QStringLiteral("プリンタのインデック�
 const QString printingInProgress = QStringLiteral("印刷中です。");
 const QString notPrinting = QStringLiteral("印刷中ではありません。");
 
-void copyName(std::span<WCHAR> to, const QString& name)
-{
-    if (to.empty())
-        return;
+void copyName(std::span<WCHAR> to, const QString& name) {
+    if (to.empty()) return;
     SetFixedWideText(to.data(), to.size(), name.toStdU16String());
 }
 
@@ -33,40 +31,31 @@ void copyName(std::span<WCHAR> to, const QString& name)
 
 TPrinter::TPrinter() = default;
 
-TPrinter::~TPrinter()
-{
-    canvas_.SetHandle(nullptr);
-}
+TPrinter::~TPrinter() { canvas_.SetHandle(nullptr); }
 
-const QStringList& TPrinter::Printers()
-{
+const QStringList& TPrinter::Printers() {
     if (!printers_) {
         printers_.emplace();
-        for (const SpoolerPrinterEntry& p : CurrentSpooler().enumerate())
-            printers_->append(p.name);
+        for (const SpoolerPrinterEntry& p : CurrentSpooler().enumerate()) printers_->append(p.name);
     }
     return *printers_;
 }
 
-int TPrinter::PrinterIndex()
-{
+int TPrinter::PrinterIndex() {
     if (index_ < 0) {
         const int i = Printers().indexOf(CurrentSpooler().defaultPrinter());
-        if (i < 0)
-            throw EPrinter(noDefaultPrinter);
+        if (i < 0) throw EPrinter(noDefaultPrinter);
         index_ = i;
     }
     return index_;
 }
 
-void TPrinter::SetPrinterIndex(int index)
-{
+void TPrinter::SetPrinterIndex(int index) {
     checkNotPrinting("PrinterIndex");
     int chosen = index;
     if (index == -1) {
         chosen = Printers().indexOf(CurrentSpooler().defaultPrinter());
-        if (chosen < 0)
-            throw EPrinter(noDefaultPrinter);
+        if (chosen < 0) throw EPrinter(noDefaultPrinter);
     } else if (index < 0 || index >= Printers().size()) {
         throw EPrinter(indexOutOfRange);
     }
@@ -76,8 +65,8 @@ void TPrinter::SetPrinterIndex(int index)
     }
 }
 
-void TPrinter::GetPrinter(std::span<WCHAR> device, std::span<WCHAR> driver, std::span<WCHAR> port, HGLOBAL& deviceMode)
-{
+void TPrinter::GetPrinter(std::span<WCHAR> device, std::span<WCHAR> driver, std::span<WCHAR> port,
+                          HGLOBAL& deviceMode) {
     ensureDeviceMode();
     copyName(device, Printers().at(index_));
     copyName(driver, QString());
@@ -85,17 +74,14 @@ void TPrinter::GetPrinter(std::span<WCHAR> device, std::span<WCHAR> driver, std:
     deviceMode = deviceMode_.get();
 }
 
-void TPrinter::SetPrinter(const WCHAR* device, const WCHAR* /*driver*/, const WCHAR* /*port*/, HGLOBAL deviceMode)
-{
+void TPrinter::SetPrinter(const WCHAR* device, const WCHAR* /*driver*/, const WCHAR* /*port*/, HGLOBAL deviceMode) {
     checkNotPrinting("SetPrinter");
     const QString name = WideToQString(device);
     const int i = Printers().indexOf(name);
-    if (i < 0)
-        throw EPrinter(QStringLiteral("プリンタ \"%1\" が見つかりません。").arg(name));
+    if (i < 0) throw EPrinter(QStringLiteral("プリンタ \"%1\" が見つかりません。").arg(name));
     // The capabilities are read again: forms or the queue may have changed.
     std::optional<PrinterDescription> description = DescribePrinter(name);
-    if (!description)
-        throw EPrinter(QStringLiteral("プリンタ \"%1\" を開けません。").arg(name));
+    if (!description) throw EPrinter(QStringLiteral("プリンタ \"%1\" を開けません。").arg(name));
     index_ = i;
     description_ = std::move(description);
     if (deviceMode == 0)
@@ -106,27 +92,21 @@ void TPrinter::SetPrinter(const WCHAR* device, const WCHAR* /*driver*/, const WC
     ensureDeviceMode();
 }
 
-HDC TPrinter::Handle()
-{
-    if (printing_)
-        return pages_.back().get();
-    if (!infoDC_)
-        infoDC_ = std::make_unique<InfoDC>(PrinterDeviceCaps(Metrics()));
+HDC TPrinter::Handle() {
+    if (printing_) return pages_.back().get();
+    if (!infoDC_) infoDC_ = std::make_unique<InfoDC>(PrinterDeviceCaps(Metrics()));
     return infoDC_.get();
 }
 
-TCanvas& TPrinter::Canvas()
-{
+TCanvas& TPrinter::Canvas() {
     HDC dc = Handle();
-    if (canvas_.Handle() != dc)
-        canvas_.SetHandle(dc);
+    if (canvas_.Handle() != dc) canvas_.SetHandle(dc);
     return canvas_;
 }
 
 // ---- the job --------------------------------------------------------------------
 
-void TPrinter::BeginDoc()
-{
+void TPrinter::BeginDoc() {
     checkNotPrinting("BeginDoc");
     ensureDeviceMode();
     jobDeviceMode_ = mergedDeviceMode();
@@ -137,23 +117,18 @@ void TPrinter::BeginDoc()
     startPage();
 }
 
-void TPrinter::NewPage()
-{
-    if (!printing_)
-        throw EPrinter(notPrinting);
+void TPrinter::NewPage() {
+    if (!printing_) throw EPrinter(notPrinting);
     startPage();
 }
 
-void TPrinter::startPage()
-{
+void TPrinter::startPage() {
     pages_.push_back(std::make_unique<MetafileDC>(PrinterDeviceCaps(jobMetrics_)));
     canvas_.SetHandle(pages_.back().get());
 }
 
-void TPrinter::EndDoc()
-{
-    if (!printing_)
-        throw EPrinter(notPrinting);
+void TPrinter::EndDoc() {
+    if (!printing_) throw EPrinter(notPrinting);
     const QString outputFile = std::exchange(outputFile_, QString());
     const DeviceCaps caps = PrinterDeviceCaps(jobMetrics_);
     std::vector<std::shared_ptr<const TMetafile>> pages;
@@ -184,7 +159,8 @@ void TPrinter::EndDoc()
     if (!outputFile.isEmpty()) {
         lastJob_ = SpoolResult{};
         if (WriteFileAtomically(outputFile, job.pdf, &lastJob_.error) != AtomicWriteStatus::Written)
-            throw EPrinter(QStringLiteral("印刷ジョブ \"%1\" を保存できませんでした: %2").arg(job.title, lastJob_.error));
+            throw EPrinter(
+                QStringLiteral("印刷ジョブ \"%1\" を保存できませんでした: %2").arg(job.title, lastJob_.error));
         lastJob_.ok = true;
         lastJob_.outputFile = outputFile;
         return;
@@ -194,20 +170,18 @@ void TPrinter::EndDoc()
     const QString title = job.title;
     lastJob_ = CurrentSpooler().submit(std::move(job));
     if (!lastJob_.ok)
-        throw EPrinter(QStringLiteral("印刷ジョブ \"%1\" を %2 に送れませんでした: %3").arg(title, printer, lastJob_.error));
+        throw EPrinter(
+            QStringLiteral("印刷ジョブ \"%1\" を %2 に送れませんでした: %3").arg(title, printer, lastJob_.error));
 }
 
-void TPrinter::Abort()
-{
-    if (!printing_)
-        return;
+void TPrinter::Abort() {
+    if (!printing_) return;
     endJob();
     outputFile_.clear();
     aborted_ = true;
 }
 
-void TPrinter::endJob()
-{
+void TPrinter::endJob() {
     canvas_.SetHandle(nullptr);
     pages_.clear();
     jobDeviceMode_.clear();
@@ -219,14 +193,12 @@ void TPrinter::endJob()
 int TPrinter::PageWidth() { return GetDeviceCaps(Handle(), HORZRES); }
 int TPrinter::PageHeight() { return GetDeviceCaps(Handle(), VERTRES); }
 
-TPrinterOrientation TPrinter::Orientation()
-{
+TPrinterOrientation TPrinter::Orientation() {
     ensureDeviceMode();
     return DevModeHeader(mergedDeviceMode()).dmOrientation == DMORIENT_LANDSCAPE ? poLandscape : poPortrait;
 }
 
-void TPrinter::SetOrientation(TPrinterOrientation orientation)
-{
+void TPrinter::SetOrientation(TPrinterOrientation orientation) {
     checkNotPrinting("Orientation");
     ensureDeviceMode();
     {
@@ -237,87 +209,71 @@ void TPrinter::SetOrientation(TPrinterOrientation orientation)
     dropContext();
 }
 
-int TPrinter::Copies()
-{
+int TPrinter::Copies() {
     ensureDeviceMode();
     return DevModeHeader(mergedDeviceMode()).dmCopies;
 }
 
-void TPrinter::SetCopies(int copies)
-{
+void TPrinter::SetCopies(int copies) {
     checkNotPrinting("Copies");
     ensureDeviceMode();
     {
         GlobalLockGuard lock(deviceMode_.get());
-        if (auto* dm = lock.as<DEVMODEW>())
-            dm->dmCopies = SHORT(std::clamp(copies, 1, 32767));
+        if (auto* dm = lock.as<DEVMODEW>()) dm->dmCopies = SHORT(std::clamp(copies, 1, 32767));
     }
     dropContext();
 }
 
-DeviceMetrics TPrinter::Metrics()
-{
-    if (printing_)
-        return jobMetrics_;
+DeviceMetrics TPrinter::Metrics() {
+    if (printing_) return jobMetrics_;
     ensureDeviceMode();
     return ComputeDeviceMetrics(*description_, DevModeHeader(mergedDeviceMode()));
 }
 
-const PrinterDescription& TPrinter::Description()
-{
+const PrinterDescription& TPrinter::Description() {
     ensureDeviceMode();
     return *description_;
 }
 
-void TPrinter::checkNotPrinting(const char* /*what*/) const
-{
-    if (printing_)
-        throw EPrinter(printingInProgress);
+void TPrinter::checkNotPrinting(const char* /*what*/) const {
+    if (printing_) throw EPrinter(printingInProgress);
 }
 
-void TPrinter::resetDeviceMode()
-{
+void TPrinter::resetDeviceMode() {
     dropContext();
     deviceMode_.reset();
     description_.reset();
 }
 
-void TPrinter::dropContext()
-{
-    if (canvas_.Handle() == infoDC_.get())
-        canvas_.SetHandle(nullptr);
+void TPrinter::dropContext() {
+    if (canvas_.Handle() == infoDC_.get()) canvas_.SetHandle(nullptr);
     infoDC_.reset();
 }
 
-void TPrinter::ensureDeviceMode()
-{
+void TPrinter::ensureDeviceMode() {
     const int index = PrinterIndex();
     if (!description_) {
         description_ = DescribePrinter(Printers().at(index));
-        if (!description_)
-            throw EPrinter(QStringLiteral("プリンタ \"%1\" を開けません。").arg(Printers().at(index)));
+        if (!description_) throw EPrinter(QStringLiteral("プリンタ \"%1\" を開けません。").arg(Printers().at(index)));
     }
     if (!deviceMode_ || GlobalSize(deviceMode_.get()) < sizeof(DEVMODEW)) {
         const DevModeBytes defaults = DefaultDevMode(*description_);
         GlobalBlock block = GlobalBlock::allocate(defaults.size());
         GlobalLockGuard lock(block.get());
-        if (!lock)
-            throw EPrinter(QStringLiteral("デバイス モードのメモリを確保できません。"));
+        if (!lock) throw EPrinter(QStringLiteral("デバイス モードのメモリを確保できません。"));
         std::memcpy(lock.data(), defaults.data(), defaults.size());
         deviceMode_ = std::move(block);
     }
 }
 
-DevModeBytes TPrinter::mergedDeviceMode()
-{
+DevModeBytes TPrinter::mergedDeviceMode() {
     GlobalLockGuard lock(deviceMode_.get());
     return MergeDevMode(*description_, lock ? std::span<const std::byte>(lock.bytes()) : std::span<const std::byte>{});
 }
 
 // ---- the process's printer ----------------------------------------------------
 
-TPrinter& Printer()
-{
+TPrinter& Printer() {
     // Never destroyed at exit: the drawing layer's tables it releases into
     // may already be gone by then.
     static TPrinter* printer = nullptr;

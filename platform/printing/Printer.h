@@ -56,8 +56,7 @@ public:
     // buffers are cut to their size, always zero-terminated.
     void GetPrinter(std::span<WCHAR> device, std::span<WCHAR> driver, std::span<WCHAR> port, HGLOBAL& deviceMode);
     template <std::size_t D, std::size_t R, std::size_t P>
-    void GetPrinter(WCHAR (&device)[D], WCHAR (&driver)[R], WCHAR (&port)[P], HGLOBAL& deviceMode)
-    {
+    void GetPrinter(WCHAR (&device)[D], WCHAR (&driver)[R], WCHAR (&port)[P], HGLOBAL& deviceMode) {
         GetPrinter(std::span<WCHAR>(device), std::span<WCHAR>(driver), std::span<WCHAR>(port), deviceMode);
     }
     // Selects the printer named `device`. With the handle it lent out, the

@@ -11,8 +11,7 @@ namespace kvplatform {
 
 namespace {
 
-DevModeBytes throughDriver(const QString& printer, const DevModeBytes& input, DWORD mode, LONG* result)
-{
+DevModeBytes throughDriver(const QString& printer, const DevModeBytes& input, DWORD mode, LONG* result) {
     ScopedPrinter handle(printer, 0);
     const LONG size = handle ? DocumentPropertiesW(nullptr, handle.get(), nullptr, nullptr, nullptr, 0) : -1;
     if (size <= 0) {
@@ -26,8 +25,7 @@ DevModeBytes throughDriver(const QString& printer, const DevModeBytes& input, DW
 
 }  // namespace
 
-PrinterChoice::PrinterChoice()
-{
+PrinterChoice::PrinterChoice() {
     TPrinter& p = Printer();
     index_ = p.PrinterIndex();
     name_ = p.Printers().at(index_);
@@ -40,16 +38,12 @@ PrinterChoice::PrinterChoice()
     devMode_ = MergeDevMode(printer_, current);
 }
 
-bool PrinterChoice::choose(int index)
-{
-    if (index == index_)
-        return true;
+bool PrinterChoice::choose(int index) {
+    if (index == index_) return true;
     const QStringList& names = Printer().Printers();
-    if (index < 0 || index >= names.size())
-        return false;
+    if (index < 0 || index >= names.size()) return false;
     std::optional<PrinterDescription> described = DescribePrinter(names.at(index));
-    if (!described)
-        return false;
+    if (!described) return false;
     index_ = index;
     name_ = names.at(index);
     printer_ = std::move(*described);
@@ -57,27 +51,23 @@ bool PrinterChoice::choose(int index)
     return true;
 }
 
-bool PrinterChoice::editProperties()
-{
+bool PrinterChoice::editProperties() {
     LONG result = 0;
     DevModeBytes edited = throughDriver(name_, devMode_, DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER, &result);
-    if (result != IDOK)
-        return false;
+    if (result != IDOK) return false;
     devMode_ = std::move(edited);
     return true;
 }
 
 void PrinterChoice::validate() { devMode_ = MergeDevMode(printer_, devMode_); }
 
-void PrinterChoice::apply() const
-{
+void PrinterChoice::apply() const {
     TPrinter& p = Printer();
     p.SetPrinterIndex(index_);
     GlobalBlock block = GlobalBlock::allocate(devMode_.size());
     {
         GlobalLockGuard lock(block.get());
-        if (!lock)
-            return;
+        if (!lock) return;
         std::memcpy(lock.data(), devMode_.data(), devMode_.size());
     }
     const std::u16string device = name_.toStdU16String();
@@ -85,14 +75,12 @@ void PrinterChoice::apply() const
     block.release();  // the printer object owns it now
 }
 
-QComboBox* PrinterChoice::makeCombo(QWidget* parent) const
-{
+QComboBox* PrinterChoice::makeCombo(QWidget* parent) const {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QStringLiteral("printer"));
     for (const SpoolerPrinterEntry& e : CurrentSpooler().enumerate()) {
         const int at = Printer().Printers().indexOf(e.name);
-        if (!e.hidden && at >= 0)
-            combo->addItem(e.name, at);
+        if (!e.hidden && at >= 0) combo->addItem(e.name, at);
     }
     combo->setCurrentIndex(combo->findData(index_));
     return combo;

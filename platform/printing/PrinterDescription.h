@@ -31,7 +31,7 @@ struct PaperMargins {
 struct PaperEntry {
     SHORT code = 0;
     QString name;
-    int width = 0;   // tenths of a millimetre, portrait
+    int width = 0;  // tenths of a millimetre, portrait
     int height = 0;
     PaperMargins margins;
     std::string keyword;  // the medium's name on a CUPS queue
@@ -67,8 +67,8 @@ struct PrinterDescription {
     bool hidden = false;
     QString driverName;
     WORD driverVersion = 0;
-    WORD privateSize = 0;       // dmDriverExtra
-    DWORD fields = 0;           // the dmFields bits the driver honours
+    WORD privateSize = 0;  // dmDriverExtra
+    DWORD fields = 0;      // the dmFields bits the driver honours
     DriverDefaults defaults;
     std::vector<PaperEntry> papers;
     std::vector<BinEntry> bins;
@@ -77,8 +77,8 @@ struct PrinterDescription {
     PaperMargins customMargins;  // margins of user-defined sizes and forms
     QString outputFolder;        // virtual printers: where job PDFs go (empty: kept in memory only)
     PrinterBackendKind backend = PrinterBackendKind::Virtual;
-    std::string cupsName;        // CUPS destination name (and "/instance")
-    bool cupsResolutions = false; // the queue itself lists printer-resolution values
+    std::string cupsName;          // CUPS destination name (and "/instance")
+    bool cupsResolutions = false;  // the queue itself lists printer-resolution values
 
     bool supports(DWORD field) const { return (fields & field) == field; }
     bool supportsCustomSize() const { return supports(DM_PAPERLENGTH | DM_PAPERWIDTH); }

@@ -30,13 +30,20 @@ struct FieldName {
 };
 
 constexpr FieldName fieldNames[] = {
-    {"orientation", DM_ORIENTATION}, {"paperSize", DM_PAPERSIZE},
-    {"paperLength", DM_PAPERLENGTH}, {"paperWidth", DM_PAPERWIDTH},
-    {"scale", DM_SCALE},             {"copies", DM_COPIES},
-    {"defaultSource", DM_DEFAULTSOURCE}, {"printQuality", DM_PRINTQUALITY},
-    {"color", DM_COLOR},             {"duplex", DM_DUPLEX},
-    {"yResolution", DM_YRESOLUTION}, {"ttOption", DM_TTOPTION},
-    {"collate", DM_COLLATE},         {"formName", DM_FORMNAME},
+    {"orientation", DM_ORIENTATION},
+    {"paperSize", DM_PAPERSIZE},
+    {"paperLength", DM_PAPERLENGTH},
+    {"paperWidth", DM_PAPERWIDTH},
+    {"scale", DM_SCALE},
+    {"copies", DM_COPIES},
+    {"defaultSource", DM_DEFAULTSOURCE},
+    {"printQuality", DM_PRINTQUALITY},
+    {"color", DM_COLOR},
+    {"duplex", DM_DUPLEX},
+    {"yResolution", DM_YRESOLUTION},
+    {"ttOption", DM_TTOPTION},
+    {"collate", DM_COLLATE},
+    {"formName", DM_FORMNAME},
 };
 
 struct Choice {
@@ -61,63 +68,50 @@ public:
 
     [[noreturn]] void fail(const QString& what) const { throw BadFile{where_ + ": " + what}; }
 
-    void allowOnly(std::initializer_list<const char*> keys) const
-    {
+    void allowOnly(std::initializer_list<const char*> keys) const {
         for (auto it = object_.begin(); it != object_.end(); ++it) {
             bool known = false;
-            for (const char* k : keys)
-                known = known || it.key() == QLatin1String(k);
-            if (!known)
-                fail(QStringLiteral("unknown key \"%1\"").arg(it.key()));
+            for (const char* k : keys) known = known || it.key() == QLatin1String(k);
+            if (!known) fail(QStringLiteral("unknown key \"%1\"").arg(it.key()));
         }
     }
 
     bool has(const char* key) const { return object_.contains(QLatin1String(key)); }
     QJsonValue value(const char* key) const { return object_.value(QLatin1String(key)); }
 
-    QString string(const char* key, bool required, const QString& fallback = {}) const
-    {
+    QString string(const char* key, bool required, const QString& fallback = {}) const {
         if (!has(key)) {
-            if (required)
-                fail(QStringLiteral("missing \"%1\"").arg(key));
+            if (required) fail(QStringLiteral("missing \"%1\"").arg(key));
             return fallback;
         }
         const QJsonValue v = value(key);
-        if (!v.isString())
-            fail(QStringLiteral("\"%1\" must be a string").arg(key));
+        if (!v.isString()) fail(QStringLiteral("\"%1\" must be a string").arg(key));
         return v.toString();
     }
 
-    QString name(const char* key) const
-    {
+    QString name(const char* key) const {
         const QString s = string(key, true);
         if (s.isEmpty() || s.size() > MaxNameLength)
             fail(QStringLiteral("\"%1\" must have 1 to %2 characters").arg(key).arg(MaxNameLength));
         return s;
     }
 
-    bool boolean(const char* key, bool fallback) const
-    {
-        if (!has(key))
-            return fallback;
+    bool boolean(const char* key, bool fallback) const {
+        if (!has(key)) return fallback;
         const QJsonValue v = value(key);
-        if (!v.isBool())
-            fail(QStringLiteral("\"%1\" must be true or false").arg(key));
+        if (!v.isBool()) fail(QStringLiteral("\"%1\" must be true or false").arg(key));
         return v.toBool();
     }
 
-    int integer(const char* key, int min, int max, std::optional<int> fallback = std::nullopt) const
-    {
+    int integer(const char* key, int min, int max, std::optional<int> fallback = std::nullopt) const {
         if (!has(key)) {
-            if (!fallback)
-                fail(QStringLiteral("missing \"%1\"").arg(key));
+            if (!fallback) fail(QStringLiteral("missing \"%1\"").arg(key));
             return *fallback;
         }
         return checkedInteger(value(key), key, min, max);
     }
 
-    int checkedInteger(const QJsonValue& v, const QString& what, int min, int max) const
-    {
+    int checkedInteger(const QJsonValue& v, const QString& what, int min, int max) const {
         const double d = v.toDouble();
         if (!v.isDouble() || !(d >= min && d <= max) || d != double(qint64(d)))
             fail(QStringLiteral("\"%1\" must be a whole number from %2 to %3").arg(what).arg(min).arg(max));
@@ -125,45 +119,34 @@ public:
     }
 
     template <std::size_t N>
-    SHORT choice(const char* key, const Choice (&choices)[N], SHORT fallback) const
-    {
-        if (!has(key))
-            return fallback;
+    SHORT choice(const char* key, const Choice (&choices)[N], SHORT fallback) const {
+        if (!has(key)) return fallback;
         const QString s = string(key, true);
         for (const Choice& c : choices)
-            if (s == QLatin1String(c.name))
-                return c.value;
+            if (s == QLatin1String(c.name)) return c.value;
         fail(QStringLiteral("\"%1\" has the unknown value \"%2\"").arg(key, s));
     }
 
-    QJsonArray array(const char* key, int maxItems, bool required) const
-    {
+    QJsonArray array(const char* key, int maxItems, bool required) const {
         if (!has(key)) {
-            if (required)
-                fail(QStringLiteral("missing \"%1\"").arg(key));
+            if (required) fail(QStringLiteral("missing \"%1\"").arg(key));
             return {};
         }
         const QJsonValue v = value(key);
-        if (!v.isArray())
-            fail(QStringLiteral("\"%1\" must be an array").arg(key));
+        if (!v.isArray()) fail(QStringLiteral("\"%1\" must be an array").arg(key));
         const QJsonArray a = v.toArray();
-        if (a.size() > maxItems)
-            fail(QStringLiteral("\"%1\" has more than %2 entries").arg(key).arg(maxItems));
+        if (a.size() > maxItems) fail(QStringLiteral("\"%1\" has more than %2 entries").arg(key).arg(maxItems));
         return a;
     }
 
-    Node child(const char* key) const
-    {
+    Node child(const char* key) const {
         const QJsonValue v = value(key);
-        if (!v.isObject())
-            fail(QStringLiteral("\"%1\" must be an object").arg(key));
+        if (!v.isObject()) fail(QStringLiteral("\"%1\" must be an object").arg(key));
         return Node(v.toObject(), where_ + "." + key);
     }
 
-    Node item(const QJsonArray& a, int i, const char* what) const
-    {
-        if (!a.at(i).isObject())
-            fail(QStringLiteral("%1 %2 must be an object").arg(what).arg(i + 1));
+    Node item(const QJsonArray& a, int i, const char* what) const {
+        if (!a.at(i).isObject()) fail(QStringLiteral("%1 %2 must be an object").arg(what).arg(i + 1));
         return Node(a.at(i).toObject(), QStringLiteral("%1 %2 %3").arg(where_, what).arg(i + 1));
     }
 
@@ -174,8 +157,7 @@ private:
     QString where_;
 };
 
-PaperMargins readMargins(const Node& n)
-{
+PaperMargins readMargins(const Node& n) {
     n.allowOnly({"left", "top", "right", "bottom"});
     PaperMargins m;
     m.left = n.integer("left", 0, MaxPaperEdge, 0);
@@ -185,8 +167,7 @@ PaperMargins readMargins(const Node& n)
     return m;
 }
 
-Resolution readResolution(const Node& owner, const QJsonValue& v, const QString& what)
-{
+Resolution readResolution(const Node& owner, const QJsonValue& v, const QString& what) {
     const QJsonArray pair = v.toArray();
     if (!v.isArray() || pair.size() != 2)
         owner.fail(QStringLiteral("%1 must be a pair [x, y] of dots per inch").arg(what));
@@ -194,8 +175,7 @@ Resolution readResolution(const Node& owner, const QJsonValue& v, const QString&
                       owner.checkedInteger(pair.at(1), what + " y", 1, 32767)};
 }
 
-DWORD readFields(const Node& driver)
-{
+DWORD readFields(const Node& driver) {
     DWORD fields = 0;
     const QJsonArray names = driver.array("fields", 32, true);
     for (const QJsonValue& v : names) {
@@ -206,14 +186,12 @@ DWORD readFields(const Node& driver)
                 known = true;
             }
         }
-        if (!known)
-            driver.fail(QStringLiteral("unknown device-mode field \"%1\"").arg(v.toString()));
+        if (!known) driver.fail(QStringLiteral("unknown device-mode field \"%1\"").arg(v.toString()));
     }
     return fields;
 }
 
-void readDriver(const Node& n, PrinterDescription& p)
-{
+void readDriver(const Node& n, PrinterDescription& p) {
     n.allowOnly({"name", "version", "privateSize", "fields"});
     p.driverName = n.string("name", false, p.name);
     p.driverVersion = WORD(n.integer("version", 0, 0xFFFF, 0));
@@ -221,8 +199,7 @@ void readDriver(const Node& n, PrinterDescription& p)
     p.fields = readFields(n);
 }
 
-PaperEntry readPaper(const Node& n, const PaperMargins& fallbackMargins)
-{
+PaperEntry readPaper(const Node& n, const PaperMargins& fallbackMargins) {
     n.allowOnly({"code", "name", "width", "height", "margins"});
     PaperEntry e;
     e.code = SHORT(n.integer("code", 1, 32767));
@@ -242,8 +219,7 @@ PaperEntry readPaper(const Node& n, const PaperMargins& fallbackMargins)
     return e;
 }
 
-void readDefaults(const Node& n, PrinterDescription& p)
-{
+void readDefaults(const Node& n, PrinterDescription& p) {
     n.allowOnly({"orientation", "paper", "bin", "copies", "color", "duplex", "collate", "resolution"});
     DriverDefaults& d = p.defaults;
     d.orientation = n.choice("orientation", orientationChoices, d.orientation);
@@ -253,12 +229,10 @@ void readDefaults(const Node& n, PrinterDescription& p)
     d.color = n.choice("color", colorChoices, d.color);
     d.duplex = n.choice("duplex", duplexChoices, d.duplex);
     d.collate = n.boolean("collate", false) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
-    if (n.has("resolution"))
-        d.resolution = readResolution(n, n.value("resolution"), QStringLiteral("resolution"));
+    if (n.has("resolution")) d.resolution = readResolution(n, n.value("resolution"), QStringLiteral("resolution"));
 }
 
-void checkDefaults(const Node& n, const PrinterDescription& p)
-{
+void checkDefaults(const Node& n, const PrinterDescription& p) {
     const DriverDefaults& d = p.defaults;
     if (p.paper(d.paper) == nullptr)
         n.fail(QStringLiteral("the default paper %1 is not in the paper list").arg(d.paper));
@@ -272,27 +246,23 @@ void checkDefaults(const Node& n, const PrinterDescription& p)
         n.fail(QStringLiteral("duplex is the default but the driver lacks the \"duplex\" field"));
 }
 
-PrinterDescription readPrinter(const Node& n, const QString& baseFolder, bool& isDefault)
-{
-    n.allowOnly({"name", "hidden", "default", "driver", "papers", "bins", "resolutions", "maxCopies",
-                 "customMargins", "defaults", "outputFolder"});
+PrinterDescription readPrinter(const Node& n, const QString& baseFolder, bool& isDefault) {
+    n.allowOnly({"name", "hidden", "default", "driver", "papers", "bins", "resolutions", "maxCopies", "customMargins",
+                 "defaults", "outputFolder"});
     PrinterDescription p;
     p.name = n.name("name");
     p.hidden = n.boolean("hidden", false);
     isDefault = n.boolean("default", false);
-    if (!n.has("driver"))
-        n.fail(QStringLiteral("missing \"driver\""));
+    if (!n.has("driver")) n.fail(QStringLiteral("missing \"driver\""));
     readDriver(n.child("driver"), p);
     p.customMargins = n.has("customMargins") ? readMargins(n.child("customMargins")) : PaperMargins{};
 
     const QJsonArray papers = n.array("papers", MaxPapers, true);
-    if (papers.isEmpty())
-        n.fail(QStringLiteral("a printer needs at least one paper"));
+    if (papers.isEmpty()) n.fail(QStringLiteral("a printer needs at least one paper"));
     QSet<int> codes;
     for (int i = 0; i < papers.size(); ++i) {
         PaperEntry e = readPaper(n.item(papers, i, "paper"), p.customMargins);
-        if (codes.contains(e.code))
-            n.fail(QStringLiteral("paper code %1 is listed twice").arg(e.code));
+        if (codes.contains(e.code)) n.fail(QStringLiteral("paper code %1 is listed twice").arg(e.code));
         codes.insert(e.code);
         p.papers.push_back(std::move(e));
     }
@@ -303,15 +273,13 @@ PrinterDescription readPrinter(const Node& n, const QString& baseFolder, bool& i
         const Node b = n.item(bins, i, "bin");
         b.allowOnly({"code", "name"});
         BinEntry e{SHORT(b.integer("code", 1, 32767)), b.name("name"), {}};
-        if (codes.contains(e.code))
-            n.fail(QStringLiteral("bin code %1 is listed twice").arg(e.code));
+        if (codes.contains(e.code)) n.fail(QStringLiteral("bin code %1 is listed twice").arg(e.code));
         codes.insert(e.code);
         p.bins.push_back(std::move(e));
     }
 
     const QJsonArray resolutions = n.array("resolutions", MaxResolutions, true);
-    if (resolutions.isEmpty())
-        n.fail(QStringLiteral("a printer needs at least one resolution"));
+    if (resolutions.isEmpty()) n.fail(QStringLiteral("a printer needs at least one resolution"));
     for (int i = 0; i < resolutions.size(); ++i)
         p.resolutions.push_back(readResolution(n, resolutions.at(i), QStringLiteral("resolution %1").arg(i + 1)));
     p.defaults.resolution = p.resolutions.front();
@@ -324,15 +292,13 @@ PrinterDescription readPrinter(const Node& n, const QString& baseFolder, bool& i
     checkDefaults(n, p);
 
     const QString folder = n.string("outputFolder", false);
-    if (!folder.isEmpty())
-        p.outputFolder = QDir::isAbsolutePath(folder) ? folder : QDir(baseFolder).filePath(folder);
+    if (!folder.isEmpty()) p.outputFolder = QDir::isAbsolutePath(folder) ? folder : QDir(baseFolder).filePath(folder);
     return p;
 }
 
 }  // namespace
 
-PrintersFileResult ReadPrintersJson(const QByteArray& json, const QString& baseFolder)
-{
+PrintersFileResult ReadPrintersJson(const QByteArray& json, const QString& baseFolder) {
     if (json.size() > MaxPrintersFileSize)
         return {std::nullopt, QStringLiteral("printers file: larger than %1 bytes").arg(MaxPrintersFileSize)};
     QJsonParseError parseError{};
@@ -341,8 +307,7 @@ PrintersFileResult ReadPrintersJson(const QByteArray& json, const QString& baseF
         return {std::nullopt, QStringLiteral("printers file: not JSON (%1 at offset %2)")
                                   .arg(parseError.errorString())
                                   .arg(parseError.offset)};
-    if (!doc.isObject())
-        return {std::nullopt, QStringLiteral("printers file: the top level must be an object")};
+    if (!doc.isObject()) return {std::nullopt, QStringLiteral("printers file: the top level must be an object")};
     try {
         const Node top(doc.object(), QStringLiteral("printers file"));
         top.allowOnly({"printers", "formsWritable"});
@@ -353,12 +318,10 @@ PrintersFileResult ReadPrintersJson(const QByteArray& json, const QString& baseF
         for (int i = 0; i < printers.size(); ++i) {
             bool isDefault = false;
             PrinterDescription p = readPrinter(top.item(printers, i, "printer"), baseFolder, isDefault);
-            if (names.contains(p.name))
-                top.fail(QStringLiteral("the printer name \"%1\" is used twice").arg(p.name));
+            if (names.contains(p.name)) top.fail(QStringLiteral("the printer name \"%1\" is used twice").arg(p.name));
             names.insert(p.name);
             if (isDefault) {
-                if (!config.defaultPrinter.isEmpty())
-                    top.fail(QStringLiteral("more than one default printer"));
+                if (!config.defaultPrinter.isEmpty()) top.fail(QStringLiteral("more than one default printer"));
                 config.defaultPrinter = p.name;
             }
             config.printers.push_back(std::move(p));
@@ -369,16 +332,15 @@ PrintersFileResult ReadPrintersJson(const QByteArray& json, const QString& baseF
     }
 }
 
-PrintersFileResult ReadPrintersFile(const QString& path)
-{
+PrintersFileResult ReadPrintersFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, QStringLiteral("printers file %1: %2").arg(path, file.errorString())};
     if (file.size() > MaxPrintersFileSize)
-        return {std::nullopt, QStringLiteral("printers file %1: larger than %2 bytes").arg(path).arg(MaxPrintersFileSize)};
+        return {std::nullopt,
+                QStringLiteral("printers file %1: larger than %2 bytes").arg(path).arg(MaxPrintersFileSize)};
     PrintersFileResult result = ReadPrintersJson(file.read(MaxPrintersFileSize + 1), QFileInfo(path).absolutePath());
-    if (!result.configuration)
-        result.error = path + ": " + result.error;
+    if (!result.configuration) result.error = path + ": " + result.error;
     return result;
 }
 

@@ -24,14 +24,12 @@ struct SpoolerState {
     unsigned generation = 1;
 };
 
-SpoolerState& state()
-{
+SpoolerState& state() {
     static SpoolerState s;
     return s;
 }
 
-void install(std::shared_ptr<SpoolerBackend> backend, VirtualSpooler* virtualBackend)
-{
+void install(std::shared_ptr<SpoolerBackend> backend, VirtualSpooler* virtualBackend) {
     SpoolerState& s = state();
     s.backend = std::move(backend);
     s.virtualBackend = virtualBackend;
@@ -46,14 +44,12 @@ struct OpenPrinter {
 // Open printer handles: numbers that count up, never reused, never pointers.
 class PrinterHandles {
 public:
-    HANDLE open(OpenPrinter printer)
-    {
+    HANDLE open(OpenPrinter printer) {
         const std::uintptr_t id = next_++;
         handles_.emplace(id, std::move(printer));
         return reinterpret_cast<HANDLE>(id);
     }
-    const OpenPrinter* find(HANDLE h) const
-    {
+    const OpenPrinter* find(HANDLE h) const {
         auto it = handles_.find(reinterpret_cast<std::uintptr_t>(h));
         return it == handles_.end() ? nullptr : &it->second;
     }
@@ -64,30 +60,24 @@ private:
     std::uintptr_t next_ = 0x100;
 };
 
-PrinterHandles& handles()
-{
+PrinterHandles& handles() {
     static PrinterHandles table;
     return table;
 }
 
-const OpenPrinter* openPrinter(HANDLE h)
-{
+const OpenPrinter* openPrinter(HANDLE h) {
     const OpenPrinter* p = handles().find(h);
-    if (p == nullptr)
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (p == nullptr) SetLastError(ERROR_INVALID_HANDLE);
     return p;
 }
 
 std::u16string toU16(const QString& s) { return s.toStdU16String(); }
 
 // The forms a driver that takes custom sizes lists after its own papers.
-void appendForms(PrinterDescription& printer)
-{
-    if (!printer.supportsCustomSize())
-        return;
+void appendForms(PrinterDescription& printer) {
+    if (!printer.supportsCustomSize()) return;
     for (const FormRecord& form : CurrentFormDatabase().forms()) {
-        if (printer.paperNamed(form.name) != nullptr)
-            continue;
+        if (printer.paperNamed(form.name) != nullptr) continue;
         PaperEntry e;
         e.code = SHORT(FormPaperCodeBase + form.id);
         e.name = form.name;
@@ -105,8 +95,7 @@ void appendForms(PrinterDescription& printer)
 }
 
 // Fixed-width text entries (paper and bin names) into a caller's buffer.
-void writeNames(void* out, const std::vector<QString>& names, std::size_t width)
-{
+void writeNames(void* out, const std::vector<QString>& names, std::size_t width) {
     auto* to = static_cast<WCHAR*>(out);
     for (const QString& name : names) {
         std::fill(to, to + width, WCHAR(0));
@@ -117,17 +106,13 @@ void writeNames(void* out, const std::vector<QString>& names, std::size_t width)
 }
 
 template <class T>
-int writeValues(void* out, const std::vector<T>& values)
-{
-    if (out != nullptr)
-        std::memcpy(out, values.data(), values.size() * sizeof(T));
+int writeValues(void* out, const std::vector<T>& values) {
+    if (out != nullptr) std::memcpy(out, values.data(), values.size() * sizeof(T));
     return int(values.size());
 }
 
-std::optional<FormRecord> formFrom(const void* pForm)
-{
-    if (pForm == nullptr)
-        return std::nullopt;
+std::optional<FormRecord> formFrom(const void* pForm) {
+    if (pForm == nullptr) return std::nullopt;
     FORM_INFO_1W info;
     std::memcpy(&info, pForm, sizeof info);
     FormRecord record;
@@ -138,18 +123,15 @@ std::optional<FormRecord> formFrom(const void* pForm)
     return record;
 }
 
-BOOL formResult(DWORD code)
-{
+BOOL formResult(DWORD code) {
     SetLastError(code);
     return code == ERROR_SUCCESS ? 1 : 0;
 }
 
 // A form change needs an administering handle and a writable database.
-bool mayChangeForms(HANDLE hPrinter)
-{
+bool mayChangeForms(HANDLE hPrinter) {
     const OpenPrinter* p = openPrinter(hPrinter);
-    if (p == nullptr)
-        return false;
+    if (p == nullptr) return false;
     if ((p->access & PRINTER_ACCESS_ADMINISTER) == 0 || !CurrentSpooler().formsWritable()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
@@ -161,20 +143,17 @@ bool mayChangeForms(HANDLE hPrinter)
 
 // ---- backend choice -----------------------------------------------------------
 
-bool SetSpoolerConfiguration(const QString& printersFile, QString* error)
-{
+bool SetSpoolerConfiguration(const QString& printersFile, QString* error) {
     PrintersFileResult result = ReadPrintersFile(printersFile);
     if (!result.configuration) {
-        if (error != nullptr)
-            *error = result.error;
+        if (error != nullptr) *error = result.error;
         return false;
     }
     SetSpoolerConfiguration(std::move(*result.configuration));
     return true;
 }
 
-void SetSpoolerConfiguration(SpoolerConfiguration configuration)
-{
+void SetSpoolerConfiguration(SpoolerConfiguration configuration) {
     auto backend = std::make_shared<VirtualSpooler>(std::move(configuration));
     VirtualSpooler* raw = backend.get();
     install(std::move(backend), raw);
@@ -182,21 +161,17 @@ void SetSpoolerConfiguration(SpoolerConfiguration configuration)
 
 void UseSystemSpooler() { install(std::make_shared<SystemSpooler>(), nullptr); }
 
-void UseSpoolerBackend(std::shared_ptr<SpoolerBackend> backend)
-{
+void UseSpoolerBackend(std::shared_ptr<SpoolerBackend> backend) {
     VirtualSpooler* raw = dynamic_cast<VirtualSpooler*>(backend.get());
     install(std::move(backend), raw);
 }
 
-SpoolerBackend& CurrentSpooler()
-{
-    if (!state().backend)
-        UseSystemSpooler();
+SpoolerBackend& CurrentSpooler() {
+    if (!state().backend) UseSystemSpooler();
     return *state().backend;
 }
 
-VirtualSpooler* CurrentVirtualSpooler()
-{
+VirtualSpooler* CurrentVirtualSpooler() {
     CurrentSpooler();
     return state().virtualBackend;
 }
@@ -205,34 +180,27 @@ unsigned SpoolerGeneration() { return state().generation; }
 
 void SetFormDatabasePath(const QString& path) { state().formPath = path; }
 
-FormDatabase CurrentFormDatabase()
-{
+FormDatabase CurrentFormDatabase() {
     return FormDatabase(state().formPath.isEmpty() ? DefaultFormDatabasePath() : state().formPath);
 }
 
-std::optional<PrinterDescription> DescribePrinter(const QString& name)
-{
+std::optional<PrinterDescription> DescribePrinter(const QString& name) {
     std::optional<PrinterDescription> printer = CurrentSpooler().describe(name);
-    if (printer)
-        appendForms(*printer);
+    if (printer) appendForms(*printer);
     return printer;
 }
 
-QString WideToQString(LPCWSTR text, std::size_t maxLength)
-{
-    if (text == nullptr)
-        return {};
+QString WideToQString(LPCWSTR text, std::size_t maxLength) {
+    if (text == nullptr) return {};
     std::size_t n = 0;
-    while (n < maxLength && text[n] != 0)
-        ++n;
+    while (n < maxLength && text[n] != 0) ++n;
     return ExactQString(std::u16string_view(text, n));
 }
 
 // ---- enumeration --------------------------------------------------------------
 
 BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, DWORD* pcbNeeded,
-                   DWORD* pcReturned)
-{
+                   DWORD* pcReturned) {
     if (pcbNeeded == nullptr || pcReturned == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -248,12 +216,10 @@ BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, D
         return 0;
     }
     std::vector<SpoolerPrinterEntry> printers;
-    if ((Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS)) != 0)
-        printers = CurrentSpooler().enumerate();
+    if ((Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS)) != 0) printers = CurrentSpooler().enumerate();
 
     std::size_t needed = printers.size() * sizeof(PRINTER_INFO_4W);
-    for (const SpoolerPrinterEntry& p : printers)
-        needed += (std::size_t(p.name.size()) + 1) * sizeof(WCHAR);
+    for (const SpoolerPrinterEntry& p : printers) needed += (std::size_t(p.name.size()) + 1) * sizeof(WCHAR);
     *pcbNeeded = DWORD(needed);
     if (printers.empty()) {
         SetLastError(ERROR_SUCCESS);
@@ -279,8 +245,7 @@ BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, D
     return 1;
 }
 
-BOOL GetDefaultPrinterW(LPWSTR pszBuffer, DWORD* pcchBuffer)
-{
+BOOL GetDefaultPrinterW(LPWSTR pszBuffer, DWORD* pcchBuffer) {
     if (pcchBuffer == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -304,8 +269,7 @@ BOOL GetDefaultPrinterW(LPWSTR pszBuffer, DWORD* pcchBuffer)
 
 // ---- printer handles ------------------------------------------------------------
 
-BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, const PRINTER_DEFAULTSW* pDefault)
-{
+BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, const PRINTER_DEFAULTSW* pDefault) {
     if (phPrinter == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -316,7 +280,8 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, const PRINTER_DEFAULT
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return 0;
     }
-    const DWORD access = pDefault != nullptr && pDefault->DesiredAccess != 0 ? pDefault->DesiredAccess : PRINTER_ACCESS_USE;
+    const DWORD access =
+        pDefault != nullptr && pDefault->DesiredAccess != 0 ? pDefault->DesiredAccess : PRINTER_ACCESS_USE;
     if ((access & PRINTER_ACCESS_ADMINISTER) != 0 && !CurrentSpooler().formsWritable()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
@@ -325,8 +290,7 @@ BOOL OpenPrinterW(LPCWSTR pPrinterName, HANDLE* phPrinter, const PRINTER_DEFAULT
     return 1;
 }
 
-BOOL ClosePrinter(HANDLE hPrinter)
-{
+BOOL ClosePrinter(HANDLE hPrinter) {
     if (!handles().close(hPrinter)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -334,8 +298,7 @@ BOOL ClosePrinter(HANDLE hPrinter)
     return 1;
 }
 
-ScopedPrinter::ScopedPrinter(const QString& name, DWORD desiredAccess)
-{
+ScopedPrinter::ScopedPrinter(const QString& name, DWORD desiredAccess) {
     PRINTER_DEFAULTSW defaults;
     defaults.DesiredAccess = desiredAccess;
     const std::u16string text = toU16(name);
@@ -345,19 +308,16 @@ ScopedPrinter::ScopedPrinter(const QString& name, DWORD desiredAccess)
 // ---- document properties -------------------------------------------------------
 
 LONG DocumentProperties(HWND /*hWnd*/, HANDLE hPrinter, std::span<std::byte> output, std::span<const std::byte> input,
-                        DWORD fMode)
-{
+                        DWORD fMode) {
     const OpenPrinter* open = openPrinter(hPrinter);
-    if (open == nullptr)
-        return -1;
+    if (open == nullptr) return -1;
     const std::optional<PrinterDescription> printer = DescribePrinter(open->name);
     if (!printer) {
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return -1;
     }
     const std::size_t needed = DevModeSizeFor(*printer);
-    if (fMode == 0)
-        return LONG(needed);
+    if (fMode == 0) return LONG(needed);
 
     DevModeBytes merged = MergeDevMode(*printer, (fMode & DM_IN_BUFFER) != 0 ? input : std::span<const std::byte>{});
     if ((fMode & DM_IN_PROMPT) != 0) {
@@ -365,8 +325,7 @@ LONG DocumentProperties(HWND /*hWnd*/, HANDLE hPrinter, std::span<std::byte> out
             SetLastError(ERROR_CANCELLED);  // no user interface to ask with
             return -1;
         }
-        if (!EditDevModeInDialog(*printer, merged))
-            return IDCANCEL;
+        if (!EditDevModeInDialog(*printer, merged)) return IDCANCEL;
         merged = MergeDevMode(*printer, merged);
     }
     if ((fMode & DM_OUT_BUFFER) != 0) {
@@ -380,14 +339,12 @@ LONG DocumentProperties(HWND /*hWnd*/, HANDLE hPrinter, std::span<std::byte> out
 }
 
 LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPCWSTR /*pDeviceName: the handle names the printer*/,
-                         DEVMODEW* pDevModeOutput, const DEVMODEW* pDevModeInput, DWORD fMode)
-{
+                         DEVMODEW* pDevModeOutput, const DEVMODEW* pDevModeInput, DWORD fMode) {
     // A buffer inside a locked block is known to the byte; any other buffer
     // is taken at the size its header declares, as the caller promises.
     auto declared = [](const DEVMODEW* dm) -> std::size_t {
         std::size_t room = GlobalLockedBytesFrom(dm);
-        if (room != 0)
-            return room;
+        if (room != 0) return room;
         return dm->dmSize == sizeof(DEVMODEW) ? std::size_t(dm->dmSize) + dm->dmDriverExtra : sizeof(DEVMODEW);
     };
     std::span<const std::byte> input;
@@ -408,8 +365,8 @@ LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPCWSTR /*pDeviceName: the 
 
 // ---- capabilities ---------------------------------------------------------------
 
-int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR /*pPort*/, WORD fwCapability, void* pOutput, const DEVMODEW* /*pDevMode*/)
-{
+int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR /*pPort*/, WORD fwCapability, void* pOutput,
+                        const DEVMODEW* /*pDevMode*/) {
     const std::optional<PrinterDescription> printer = DescribePrinter(WideToQString(pDevice));
     if (!printer) {
         SetLastError(ERROR_INVALID_PRINTER_NAME);
@@ -417,107 +374,77 @@ int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR /*pPort*/, WORD fwCapability, v
     }
     const PrinterDescription& p = *printer;
     switch (fwCapability) {
-    case DC_FIELDS:
-        return int(p.fields);
-    case DC_PAPERS: {
-        std::vector<WORD> codes;
-        for (const PaperEntry& e : p.papers)
-            codes.push_back(WORD(e.code));
-        return writeValues(pOutput, codes);
-    }
-    case DC_PAPERSIZE: {
-        std::vector<POINT> sizes;
-        for (const PaperEntry& e : p.papers)
-            sizes.push_back(POINT{e.width, e.height});
-        return writeValues(pOutput, sizes);
-    }
-    case DC_PAPERNAMES: {
-        std::vector<QString> names;
-        for (const PaperEntry& e : p.papers)
-            names.push_back(e.name);
-        if (pOutput != nullptr)
-            writeNames(pOutput, names, DC_PAPERNAME_WIDTH);
-        return int(names.size());
-    }
-    case DC_BINS: {
-        std::vector<WORD> codes;
-        for (const BinEntry& b : p.bins)
-            codes.push_back(WORD(b.code));
-        return writeValues(pOutput, codes);
-    }
-    case DC_BINNAMES: {
-        std::vector<QString> names;
-        for (const BinEntry& b : p.bins)
-            names.push_back(b.name);
-        if (pOutput != nullptr)
-            writeNames(pOutput, names, DC_BINNAME_WIDTH);
-        return int(names.size());
-    }
-    case DC_ENUMRESOLUTIONS: {
-        std::vector<LONG> pairs;
-        for (const Resolution& r : p.resolutions) {
-            pairs.push_back(r.x);
-            pairs.push_back(r.y);
+        case DC_FIELDS: return int(p.fields);
+        case DC_PAPERS: {
+            std::vector<WORD> codes;
+            for (const PaperEntry& e : p.papers) codes.push_back(WORD(e.code));
+            return writeValues(pOutput, codes);
         }
-        writeValues(pOutput, pairs);
-        return int(p.resolutions.size());
-    }
-    case DC_DUPLEX:
-        return p.supports(DM_DUPLEX) ? 1 : 0;
-    case DC_COLLATE:
-        return p.supports(DM_COLLATE) ? 1 : 0;
-    case DC_COLORDEVICE:
-        return p.colorCapable() ? 1 : 0;
-    case DC_COPIES:
-        return p.maxCopies;
-    case DC_ORIENTATION:
-        return p.supports(DM_ORIENTATION) ? 90 : 0;
-    case DC_SIZE:
-        return int(sizeof(DEVMODEW));
-    case DC_EXTRA:
-        return p.privateSize;
-    case DC_VERSION:
-        return DM_SPECVERSION;
-    case DC_DRIVER:
-        return p.driverVersion;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
+        case DC_PAPERSIZE: {
+            std::vector<POINT> sizes;
+            for (const PaperEntry& e : p.papers) sizes.push_back(POINT{e.width, e.height});
+            return writeValues(pOutput, sizes);
+        }
+        case DC_PAPERNAMES: {
+            std::vector<QString> names;
+            for (const PaperEntry& e : p.papers) names.push_back(e.name);
+            if (pOutput != nullptr) writeNames(pOutput, names, DC_PAPERNAME_WIDTH);
+            return int(names.size());
+        }
+        case DC_BINS: {
+            std::vector<WORD> codes;
+            for (const BinEntry& b : p.bins) codes.push_back(WORD(b.code));
+            return writeValues(pOutput, codes);
+        }
+        case DC_BINNAMES: {
+            std::vector<QString> names;
+            for (const BinEntry& b : p.bins) names.push_back(b.name);
+            if (pOutput != nullptr) writeNames(pOutput, names, DC_BINNAME_WIDTH);
+            return int(names.size());
+        }
+        case DC_ENUMRESOLUTIONS: {
+            std::vector<LONG> pairs;
+            for (const Resolution& r : p.resolutions) {
+                pairs.push_back(r.x);
+                pairs.push_back(r.y);
+            }
+            writeValues(pOutput, pairs);
+            return int(p.resolutions.size());
+        }
+        case DC_DUPLEX: return p.supports(DM_DUPLEX) ? 1 : 0;
+        case DC_COLLATE: return p.supports(DM_COLLATE) ? 1 : 0;
+        case DC_COLORDEVICE: return p.colorCapable() ? 1 : 0;
+        case DC_COPIES: return p.maxCopies;
+        case DC_ORIENTATION: return p.supports(DM_ORIENTATION) ? 90 : 0;
+        case DC_SIZE: return int(sizeof(DEVMODEW));
+        case DC_EXTRA: return p.privateSize;
+        case DC_VERSION: return DM_SPECVERSION;
+        case DC_DRIVER: return p.driverVersion;
+        default: SetLastError(ERROR_INVALID_PARAMETER); return -1;
     }
 }
 
 // ---- forms ----------------------------------------------------------------------
 
-BOOL AddFormW(HANDLE hPrinter, DWORD Level, const void* pForm)
-{
-    if (!mayChangeForms(hPrinter))
-        return 0;
-    if (Level != 1)
-        return formResult(ERROR_INVALID_LEVEL);
+BOOL AddFormW(HANDLE hPrinter, DWORD Level, const void* pForm) {
+    if (!mayChangeForms(hPrinter)) return 0;
+    if (Level != 1) return formResult(ERROR_INVALID_LEVEL);
     const std::optional<FormRecord> form = formFrom(pForm);
-    if (!form)
-        return formResult(ERROR_INVALID_PARAMETER);
+    if (!form) return formResult(ERROR_INVALID_PARAMETER);
     return formResult(CurrentFormDatabase().add(*form));
 }
 
-BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, const void* pForm)
-{
-    if (!mayChangeForms(hPrinter))
-        return 0;
-    if (Level != 1)
-        return formResult(ERROR_INVALID_LEVEL);
+BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, const void* pForm) {
+    if (!mayChangeForms(hPrinter)) return 0;
+    if (Level != 1) return formResult(ERROR_INVALID_LEVEL);
     const std::optional<FormRecord> form = formFrom(pForm);
-    if (!form || pFormName == nullptr)
-        return formResult(ERROR_INVALID_PARAMETER);
+    if (!form || pFormName == nullptr) return formResult(ERROR_INVALID_PARAMETER);
     return formResult(CurrentFormDatabase().set(WideToQString(pFormName, MaxFormNameLength + 1), *form));
 }
 
-BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName)
-{
-    if (!mayChangeForms(hPrinter))
-        return 0;
-    if (pFormName == nullptr)
-        return formResult(ERROR_INVALID_PARAMETER);
+BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName) {
+    if (!mayChangeForms(hPrinter)) return 0;
+    if (pFormName == nullptr) return formResult(ERROR_INVALID_PARAMETER);
     return formResult(CurrentFormDatabase().remove(WideToQString(pFormName, MaxFormNameLength + 1)));
 }
 

@@ -86,8 +86,7 @@ public:
     ScopedPrinter(const QString& name, DWORD desiredAccess);
     ~ScopedPrinter() { reset(); }
     ScopedPrinter(ScopedPrinter&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-    ScopedPrinter& operator=(ScopedPrinter&& other) noexcept
-    {
+    ScopedPrinter& operator=(ScopedPrinter&& other) noexcept {
         if (this != &other) {
             reset();
             handle_ = other.handle_;
@@ -100,10 +99,8 @@ public:
 
     HANDLE get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
-    void reset()
-    {
-        if (handle_ != nullptr)
-            ClosePrinter(handle_);
+    void reset() {
+        if (handle_ != nullptr) ClosePrinter(handle_);
         handle_ = nullptr;
     }
 

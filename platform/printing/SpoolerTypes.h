@@ -53,17 +53,17 @@ constexpr DWORD DM_IN_BUFFER = DM_MODIFY;
 
 // DeviceCapabilitiesW queries.
 constexpr WORD DC_FIELDS = 1;
-constexpr WORD DC_PAPERS = 2;           // WORD per paper
-constexpr WORD DC_PAPERSIZE = 3;        // POINT per paper, tenths of a mm
-constexpr WORD DC_BINS = 6;             // WORD per bin
+constexpr WORD DC_PAPERS = 2;     // WORD per paper
+constexpr WORD DC_PAPERSIZE = 3;  // POINT per paper, tenths of a mm
+constexpr WORD DC_BINS = 6;       // WORD per bin
 constexpr WORD DC_DUPLEX = 7;
 constexpr WORD DC_SIZE = 8;
 constexpr WORD DC_EXTRA = 9;
 constexpr WORD DC_VERSION = 10;
 constexpr WORD DC_DRIVER = 11;
-constexpr WORD DC_BINNAMES = 12;        // 24 WCHAR per bin
-constexpr WORD DC_ENUMRESOLUTIONS = 13; // two LONG (x, y) per resolution
-constexpr WORD DC_PAPERNAMES = 16;      // 64 WCHAR per paper
+constexpr WORD DC_BINNAMES = 12;         // 24 WCHAR per bin
+constexpr WORD DC_ENUMRESOLUTIONS = 13;  // two LONG (x, y) per resolution
+constexpr WORD DC_PAPERNAMES = 16;       // 64 WCHAR per paper
 constexpr WORD DC_ORIENTATION = 17;
 constexpr WORD DC_COPIES = 18;
 constexpr WORD DC_COLLATE = 22;

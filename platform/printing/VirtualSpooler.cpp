@@ -10,17 +10,15 @@ namespace {
 
 // A file name from a job title: characters that are not safe in names become
 // '_', and a number keeps earlier jobs' files.
-QString freeFileName(const QDir& dir, const QString& title)
-{
+QString freeFileName(const QDir& dir, const QString& title) {
     QString base;
     for (QChar c : title)
-        base += (c.isLetterOrNumber() || c == u'-' || c == u' ' || c == u'.' || c.unicode() >= 0x3000) ? c : QChar(u'_');
+        base +=
+            (c.isLetterOrNumber() || c == u'-' || c == u' ' || c == u'.' || c.unicode() >= 0x3000) ? c : QChar(u'_');
     base = base.trimmed().left(100);
-    if (base.isEmpty())
-        base = QStringLiteral("job");
+    if (base.isEmpty()) base = QStringLiteral("job");
     QString name = base + QStringLiteral(".pdf");
-    for (int n = 2; dir.exists(name); ++n)
-        name = QStringLiteral("%1 (%2).pdf").arg(base).arg(n);
+    for (int n = 2; dir.exists(name); ++n) name = QStringLiteral("%1 (%2).pdf").arg(base).arg(n);
     return dir.filePath(name);
 }
 
@@ -28,34 +26,26 @@ QString freeFileName(const QDir& dir, const QString& title)
 
 VirtualSpooler::VirtualSpooler(SpoolerConfiguration configuration) : configuration_(std::move(configuration)) {}
 
-std::vector<SpoolerPrinterEntry> VirtualSpooler::enumerate()
-{
+std::vector<SpoolerPrinterEntry> VirtualSpooler::enumerate() {
     std::vector<SpoolerPrinterEntry> out;
-    for (const PrinterDescription& p : configuration_.printers)
-        out.push_back({p.name, p.hidden});
+    for (const PrinterDescription& p : configuration_.printers) out.push_back({p.name, p.hidden});
     return out;
 }
 
-std::optional<PrinterDescription> VirtualSpooler::describe(const QString& name)
-{
+std::optional<PrinterDescription> VirtualSpooler::describe(const QString& name) {
     for (const PrinterDescription& p : configuration_.printers)
-        if (p.name == name)
-            return p;
+        if (p.name == name) return p;
     return std::nullopt;
 }
 
-QString VirtualSpooler::defaultPrinter()
-{
-    if (!configuration_.defaultPrinter.isEmpty())
-        return configuration_.defaultPrinter;
+QString VirtualSpooler::defaultPrinter() {
+    if (!configuration_.defaultPrinter.isEmpty()) return configuration_.defaultPrinter;
     for (const PrinterDescription& p : configuration_.printers)
-        if (!p.hidden)
-            return p.name;
+        if (!p.hidden) return p.name;
     return {};
 }
 
-SpoolResult VirtualSpooler::submit(SpoolJob job)
-{
+SpoolResult VirtualSpooler::submit(SpoolJob job) {
     SpoolResult result;
     const std::optional<PrinterDescription> printer = describe(job.printerName);
     if (!printer) {
@@ -70,14 +60,12 @@ SpoolResult VirtualSpooler::submit(SpoolJob job)
             return result;
         }
         const QString path = freeFileName(dir, job.title);
-        if (WriteFileAtomically(path, job.pdf, &result.error) != AtomicWriteStatus::Written)
-            return result;
+        if (WriteFileAtomically(path, job.pdf, &result.error) != AtomicWriteStatus::Written) return result;
         result.outputFile = path;
     }
     result.ok = true;
     result.jobId = ++submitted_;
-    if (keepJobs_)
-        jobs_.push_back(std::move(job));
+    if (keepJobs_) jobs_.push_back(std::move(job));
     return result;
 }
 

@@ -16,28 +16,25 @@ QStringList undrawable;
 
 }  // namespace
 
-bool TextFacesInstalled()
-{
+bool TextFacesInstalled() {
     const std::optional<FontFileMatch> any = MatchFallbackFontFile(false, false);
     return any && FontFace::open(*any) != nullptr;
 }
 
-QStringList UndrawableFaces()
-{
+QStringList UndrawableFaces() {
     QMutexLocker lock(&mutex);
     return undrawable;
 }
 
-void NoteUndrawableFace(const QString& requested)
-{
+void NoteUndrawableFace(const QString& requested) {
     QMutexLocker lock(&mutex);
-    if (undrawable.contains(requested))
-        return;
+    if (undrawable.contains(requested)) return;
     undrawable.append(requested);
     if (undrawable.size() == 1)
-        qWarning("kvprev: no installed font can draw text in \"%s\": text in it stays invisible (install an outline "
-                 "font, e.g. fonts-ipafont-gothic)",
-                 qUtf8Printable(requested));
+        qWarning(
+            "kvprev: no installed font can draw text in \"%s\": text in it stays invisible (install an outline "
+            "font, e.g. fonts-ipafont-gothic)",
+            qUtf8Printable(requested));
 }
 
 }  // namespace kvplatform

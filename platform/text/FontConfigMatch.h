@@ -11,7 +11,7 @@ namespace kvplatform {
 struct FontFileMatch {
     QString family;  // the requested family as fontconfig spells it
     QString file;
-    int index = 0;   // face index inside a collection file
+    int index = 0;        // face index inside a collection file
     bool bold = false;    // the file's own weight is bold (semibold or heavier)
     bool italic = false;  // the file's own slant is italic or oblique
 };

@@ -23,16 +23,14 @@ namespace {
 constexpr qint64 kMaxFontFileBytes = qint64(256) << 20;
 
 std::uint16_t ClampToU16(long v) { return static_cast<std::uint16_t>(std::clamp<long>(v, 0, 0xFFFF)); }
-std::int16_t ClampToS16(long v)
-{
-    return static_cast<std::int16_t>(std::clamp<long>(v, std::numeric_limits<std::int16_t>::min(),
-                                                      std::numeric_limits<std::int16_t>::max()));
+std::int16_t ClampToS16(long v) {
+    return static_cast<std::int16_t>(
+        std::clamp<long>(v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 }  // namespace
 
-std::shared_ptr<const FontFace> FontFace::open(const FontFileMatch& match)
-{
+std::shared_ptr<const FontFace> FontFace::open(const FontFileMatch& match) {
     // Faces stay loaded for the life of the process: there are few of them and
     // every page draws with the same ones again.
     static QMutex mutex;
@@ -40,38 +38,31 @@ std::shared_ptr<const FontFace> FontFace::open(const FontFileMatch& match)
     const QString key = match.file + QChar(u'\n') + QString::number(match.index);
     QMutexLocker lock(&mutex);
     auto it = faces.constFind(key);
-    if (it != faces.constEnd())
-        return *it;
+    if (it != faces.constEnd()) return *it;
     std::shared_ptr<FontFace> face(new FontFace);
-    if (!face->load(match))
-        face.reset();
+    if (!face->load(match)) face.reset();
     faces.insert(key, face);
     return face;
 }
 
-FontFace::~FontFace()
-{
+FontFace::~FontFace() {
     hb_font_destroy(hbFont_);
     hb_face_destroy(hbFace_);
     hb_blob_destroy(blob_);
 }
 
-bool FontFace::load(const FontFileMatch& match)
-{
+bool FontFace::load(const FontFileMatch& match) {
     match_ = match;
     const int index = match.index;
     QFile in(match.file);
-    if (index < 0 || !in.open(QIODevice::ReadOnly) || in.size() > kMaxFontFileBytes)
-        return false;
+    if (index < 0 || !in.open(QIODevice::ReadOnly) || in.size() > kMaxFontFileBytes) return false;
     data_ = in.readAll();
-    if (data_.isEmpty())
-        return false;
-    blob_ = hb_blob_create(data_.constData(), static_cast<unsigned>(data_.size()), HB_MEMORY_MODE_READONLY,
-                           nullptr, nullptr);
+    if (data_.isEmpty()) return false;
+    blob_ = hb_blob_create(data_.constData(), static_cast<unsigned>(data_.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                           nullptr);
     hbFace_ = hb_face_create(blob_, static_cast<unsigned>(index));
     glyphCount_ = hb_face_get_glyph_count(hbFace_);
-    if (glyphCount_ == 0 || glyphCount_ > 0xFFFF)
-        return false;
+    if (glyphCount_ == 0 || glyphCount_ > 0xFFFF) return false;
     hbFont_ = hb_font_create(hbFace_);
     const int upem = static_cast<int>(hb_face_get_upem(hbFace_));
     hb_font_set_scale(hbFont_, upem, upem);  // HarfBuzz positions in design units
@@ -81,8 +72,7 @@ bool FontFace::load(const FontFileMatch& match)
     hb_face_collect_unicodes(hbFace_, mapped.get());
     for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(mapped.get(), &c) && c < 0x10000;) {
         hb_codepoint_t glyph = 0;
-        if (hb_font_get_nominal_glyph(hbFont_, c, &glyph))
-            bmpGlyphs_[c] = ClampToU16(static_cast<long>(glyph));
+        if (hb_font_get_nominal_glyph(hbFont_, c, &glyph)) bmpGlyphs_[c] = ClampToU16(static_cast<long>(glyph));
     }
     hAdvances_.resize(glyphCount_);
     for (hb_codepoint_t g = 0; g < glyphCount_; ++g)
@@ -92,8 +82,7 @@ bool FontFace::load(const FontFileMatch& match)
     return true;
 }
 
-void FontFace::readMetrics()
-{
+void FontFace::readMetrics() {
     FaceMetrics& m = metrics_;
     const SfntTable hhea(hbFace_, HB_TAG('h', 'h', 'e', 'a'));
     m.hheaAscender = hhea.s16(4);
@@ -134,34 +123,29 @@ void FontFace::readMetrics()
     }
 }
 
-quint32 FontFace::supplementaryGlyphIndex(char32_t c) const
-{
+quint32 FontFace::supplementaryGlyphIndex(char32_t c) const {
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(hbFont_, c, &glyph) ? glyph : 0;
 }
 
-int FontFace::verticalAdvance(quint32 glyph) const
-{
+int FontFace::verticalAdvance(quint32 glyph) const {
     std::call_once(verticalOnce_, [this] { buildVerticalForms(); });
     return glyph < vAdvances_.size() ? vAdvances_[glyph] : 0;
 }
 
-void FontFace::verticalOrigin(quint32 glyph, int* x, int* y) const
-{
+void FontFace::verticalOrigin(quint32 glyph, int* x, int* y) const {
     std::call_once(verticalOnce_, [this] { buildVerticalForms(); });
     const bool known = glyph < verticalOriginY_.size();
     *x = horizontalAdvance(glyph) / 2;
     *y = known ? verticalOriginY_[glyph] : metrics_.hheaAscender;
 }
 
-quint32 FontFace::verticalForm(quint32 glyph) const
-{
+quint32 FontFace::verticalForm(quint32 glyph) const {
     std::call_once(verticalOnce_, [this] { buildVerticalForms(); });
     return glyph < verticalForms_.size() ? verticalForms_[glyph] : 0;
 }
 
-void FontFace::buildVerticalForms() const
-{
+void FontFace::buildVerticalForms() const {
     // vmtx (or HarfBuzz's fallback from the ascent and descent) for every glyph.
     vAdvances_.resize(glyphCount_);
     verticalOriginY_.resize(glyphCount_);
@@ -181,8 +165,7 @@ void FontFace::buildVerticalForms() const
     HbSet inputs(hb_set_create());
     for (hb_codepoint_t l = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &l);)
         hb_ot_layout_lookup_collect_glyphs(hbFace_, HB_OT_TAG_GSUB, l, nullptr, inputs.get(), nullptr, nullptr);
-    if (hb_set_is_empty(inputs.get()))
-        return;
+    if (hb_set_is_empty(inputs.get())) return;
 
     // Shaping each such character alone top to bottom gives exactly the glyph
     // a vertical line shows for it, whatever the lookups' structure.
@@ -208,23 +191,19 @@ void FontFace::buildVerticalForms() const
     }
 }
 
-const std::vector<KERNINGPAIR>& FontFace::kerningPairs() const
-{
+const std::vector<KERNINGPAIR>& FontFace::kerningPairs() const {
     std::call_once(kerningOnce_, [this] { kerning_ = ReadKerningPairs(hbFace_, hbFont_, bmpGlyphs_); });
     return kerning_;
 }
 
-QByteArray FontFace::singleFaceData() const
-{
-    if (match_.index == 0)
-        return data_;
+QByteArray FontFace::singleFaceData() const {
+    if (match_.index == 0) return data_;
     // QRawFont reads the first face of a collection only: rebuild this face
     // as a standalone font from its tables.
     return rebuiltFaceData({});
 }
 
-QByteArray FontFace::rebuiltFaceData(const std::vector<std::pair<std::uint32_t, QByteArray>>& replaced) const
-{
+QByteArray FontFace::rebuiltFaceData(const std::vector<std::pair<std::uint32_t, QByteArray>>& replaced) const {
     const auto isReplaced = [&replaced](hb_tag_t tag) {
         return std::any_of(replaced.begin(), replaced.end(), [tag](const auto& table) { return table.first == tag; });
     };
@@ -235,13 +214,11 @@ QByteArray FontFace::rebuiltFaceData(const std::vector<std::pair<std::uint32_t, 
         unsigned count = 64;
         hb_face_get_table_tags(hbFace_, start, &count, tags);
         for (unsigned i = 0; i < count; ++i) {
-            if (isReplaced(tags[i]))
-                continue;
+            if (isReplaced(tags[i])) continue;
             HbBlob table(hb_face_reference_table(hbFace_, tags[i]));
             hb_face_builder_add_table(builder.get(), tags[i], table.get());
         }
-        if (count < 64)
-            break;
+        if (count < 64) break;
         start += count;
     }
     for (const auto& [tag, bytes] : replaced) {
@@ -255,16 +232,12 @@ QByteArray FontFace::rebuiltFaceData(const std::vector<std::pair<std::uint32_t, 
     return QByteArray(bytes, static_cast<qsizetype>(length));
 }
 
-QRawFont FontFace::rawFont(double pixelSize) const
-{
+QRawFont FontFace::rawFont(double pixelSize) const {
     std::lock_guard lock(rawFontMutex_);
     auto it = rawFonts_.find(pixelSize);
-    if (it != rawFonts_.end())
-        return it->second;
-    if (rawFonts_.size() >= kMaxRawFontSizesPerFace)
-        rawFonts_.clear();
-    if (!baseRawFont_.isValid())
-        baseRawFont_ = loadRawFont(pixelSize);
+    if (it != rawFonts_.end()) return it->second;
+    if (rawFonts_.size() >= kMaxRawFontSizesPerFace) rawFonts_.clear();
+    if (!baseRawFont_.isValid()) baseRawFont_ = loadRawFont(pixelSize);
     // A resized copy shares the parsed face; loading again would parse the file again.
     QRawFont font = baseRawFont_;
     font.setPixelSize(pixelSize);
@@ -272,11 +245,9 @@ QRawFont FontFace::rawFont(double pixelSize) const
     return font;
 }
 
-QRawFont FontFace::loadRawFont(double pixelSize) const
-{
+QRawFont FontFace::loadRawFont(double pixelSize) const {
     // Qt's fonts exist only in a GUI application; measuring works without one.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QRawFont();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QRawFont();
     // Through Qt's font database, so that the engine knows its file: the PDF
     // writer embeds only such fonts (with their text) and draws others as outlines.
     QFont request(match_.family);
@@ -290,8 +261,7 @@ QRawFont FontFace::loadRawFont(double pixelSize) const
     // Only if Qt picked this very file: its 'head' table (checksum, dates) is ours.
     const SfntTable head(hbFace_, HB_TAG('h', 'e', 'a', 'd'));
     const QByteArray ours = head.bytes();
-    if (viaDatabase.isValid() && !ours.isEmpty() && viaDatabase.fontTable("head") == ours)
-        return viaDatabase;
+    if (viaDatabase.isValid() && !ours.isEmpty() && viaDatabase.fontTable("head") == ours) return viaDatabase;
     return QRawFont(singleFaceData(), pixelSize, QFont::PreferNoHinting);
 }
 

@@ -24,14 +24,14 @@ namespace kvplatform {
 // Font-wide values in design units, y upward as in the font's tables.
 struct FaceMetrics {
     int unitsPerEm = 1000;
-    int winAscent = 0;       // OS/2 usWinAscent: what GDI takes as the ascent
-    int winDescent = 0;      // OS/2 usWinDescent, positive below the baseline
+    int winAscent = 0;   // OS/2 usWinAscent: what GDI takes as the ascent
+    int winDescent = 0;  // OS/2 usWinDescent, positive below the baseline
     int hheaAscender = 0;
-    int hheaDescender = 0;   // negative below the baseline
+    int hheaDescender = 0;  // negative below the baseline
     int hheaLineGap = 0;
-    int avgCharWidth = 0;    // OS/2 xAvgCharWidth
-    int maxAdvance = 0;      // hhea advanceWidthMax
-    int weightClass = 400;   // OS/2 usWeightClass
+    int avgCharWidth = 0;       // OS/2 xAvgCharWidth
+    int maxAdvance = 0;         // hhea advanceWidthMax
+    int weightClass = 400;      // OS/2 usWeightClass
     int underlinePosition = 0;  // post: top of the underline, negative below the baseline
     int underlineThickness = 0;
     int strikeoutPosition = 0;  // OS/2: top of the strike-out stroke above the baseline

@@ -22,12 +22,10 @@ struct GlyphPairAmount {
 
 // Horizontal format-0 subtables of a version-0 'kern' table (the Microsoft
 // layout; GDI reads no other).
-std::vector<GlyphPairAmount> ReadKernTable(hb_face_t* face)
-{
+std::vector<GlyphPairAmount> ReadKernTable(hb_face_t* face) {
     std::vector<GlyphPairAmount> pairs;
     const SfntTable kern(face, HB_TAG('k', 'e', 'r', 'n'));
-    if (kern.size() < 4 || kern.u16(0) != 0)
-        return pairs;
+    if (kern.size() < 4 || kern.u16(0) != 0) return pairs;
     const unsigned tables = kern.u16(2);
     std::size_t offset = 4;
     for (unsigned t = 0; t < tables && kern.has(offset, 6); ++t) {
@@ -38,8 +36,7 @@ std::vector<GlyphPairAmount> ReadKernTable(hb_face_t* face)
         const bool minimum = coverage & 2;
         const bool crossStream = coverage & 4;
         if (format != 0) {
-            if (length < 6)
-                break;  // cannot step over it
+            if (length < 6) break;  // cannot step over it
             offset += length;
             continue;
         }
@@ -51,8 +48,7 @@ std::vector<GlyphPairAmount> ReadKernTable(hb_face_t* face)
         if (horizontal && !minimum && !crossStream) {
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t at = first + 6 * i;
-                if (const int amount = kern.s16(at + 4))
-                    pairs.push_back({kern.u16(at), kern.u16(at + 2), amount});
+                if (const int amount = kern.s16(at + 4)) pairs.push_back({kern.u16(at), kern.u16(at + 2), amount});
             }
         }
         offset = first + 6 * n;
@@ -63,14 +59,12 @@ std::vector<GlyphPairAmount> ReadKernTable(hb_face_t* face)
 // Shaping a pair with and without the 'kern' feature measures what GPOS does
 // to it. Kept to printable ASCII: all pairs of a large face would take minutes.
 std::vector<GlyphPairAmount> MeasureGposKerning(hb_face_t* face, hb_font_t* font,
-                                                const std::vector<std::uint16_t>& bmpGlyphs)
-{
+                                                const std::vector<std::uint16_t>& bmpGlyphs) {
     std::vector<GlyphPairAmount> pairs;
     hb_tag_t kernFeature[] = {HB_TAG('k', 'e', 'r', 'n'), HB_TAG_NONE};
     HbSet lookups(hb_set_create());
     hb_ot_layout_collect_lookups(face, HB_OT_TAG_GPOS, nullptr, nullptr, kernFeature, lookups.get());
-    if (hb_set_is_empty(lookups.get()))
-        return pairs;
+    if (hb_set_is_empty(lookups.get())) return pairs;
     HbSet inputs(hb_set_create());
     for (hb_codepoint_t l = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &l);)
         hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GPOS, l, nullptr, inputs.get(), nullptr, nullptr);
@@ -95,21 +89,17 @@ std::vector<GlyphPairAmount> MeasureGposKerning(hb_face_t* face, hb_font_t* font
         hb_shape(font, buffer.get(), features, std::size(plain));
         unsigned length = 0;
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &length);
-        if (length != 2)
-            return {false, 0};
+        if (length != 2) return {false, 0};
         return {true, pos[0].x_advance + pos[1].x_advance};
     };
 
     for (char16_t a = 0x21; a < 0x7F; ++a) {
-        if (!bmpGlyphs[a] || !hb_set_has(inputs.get(), bmpGlyphs[a]))
-            continue;
+        if (!bmpGlyphs[a] || !hb_set_has(inputs.get(), bmpGlyphs[a])) continue;
         for (char16_t b = 0x21; b < 0x7F; ++b) {
-            if (!bmpGlyphs[b])
-                continue;
+            if (!bmpGlyphs[b]) continue;
             const auto [okPlain, without] = pairAdvance(a, b, plain);
             const auto [okKerned, with] = pairAdvance(a, b, kerned);
-            if (okPlain && okKerned && with != without)
-                pairs.push_back({bmpGlyphs[a], bmpGlyphs[b], with - without});
+            if (okPlain && okKerned && with != without) pairs.push_back({bmpGlyphs[a], bmpGlyphs[b], with - without});
         }
     }
     return pairs;
@@ -117,8 +107,8 @@ std::vector<GlyphPairAmount> MeasureGposKerning(hb_face_t* face, hb_font_t* font
 
 }  // namespace
 
-std::vector<KERNINGPAIR> ReadKerningPairs(hb_face_t* face, hb_font_t* font, const std::vector<std::uint16_t>& bmpGlyphs)
-{
+std::vector<KERNINGPAIR> ReadKerningPairs(hb_face_t* face, hb_font_t* font,
+                                          const std::vector<std::uint16_t>& bmpGlyphs) {
     const HbBlob kernTable(hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n')));
     const bool hasKernTable = hb_blob_get_length(kernTable.get()) > 0;
     std::vector<GlyphPairAmount> glyphPairs;
@@ -127,14 +117,12 @@ std::vector<KERNINGPAIR> ReadKerningPairs(hb_face_t* face, hb_font_t* font, cons
     else
         glyphPairs = MeasureGposKerning(face, font, bmpGlyphs);
     std::vector<KERNINGPAIR> pairs;
-    if (glyphPairs.empty())
-        return pairs;
+    if (glyphPairs.empty()) return pairs;
 
     // Every character that a glyph of a pair stands for gets the pair.
     std::vector<std::pair<std::uint16_t, char16_t>> charsOfGlyph;
     for (std::size_t c = 0; c < bmpGlyphs.size() && c < 0x10000; ++c) {
-        if (bmpGlyphs[c])
-            charsOfGlyph.emplace_back(bmpGlyphs[c], static_cast<char16_t>(c));
+        if (bmpGlyphs[c]) charsOfGlyph.emplace_back(bmpGlyphs[c], static_cast<char16_t>(c));
     }
     std::sort(charsOfGlyph.begin(), charsOfGlyph.end());
     auto charsOf = [&](std::uint16_t glyph) {
@@ -145,8 +133,7 @@ std::vector<KERNINGPAIR> ReadKerningPairs(hb_face_t* face, hb_font_t* font, cons
         const auto lefts = charsOf(gp.left);
         const auto rights = charsOf(gp.right);
         for (auto l = lefts.first; l != lefts.second; ++l) {
-            for (auto r = rights.first; r != rights.second; ++r)
-                pairs.push_back({l->second, r->second, gp.amount});
+            for (auto r = rights.first; r != rights.second; ++r) pairs.push_back({l->second, r->second, gp.amount});
         }
     }
     // Repeated pairs (several subtables) add up.

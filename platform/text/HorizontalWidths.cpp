@@ -6,26 +6,19 @@
 namespace kvplatform {
 
 HorizontalWidths::HorizontalWidths(const FontFace& face, double scale, double xScale)
-    : face_(face), scale_(scale), xScale_(xScale), blocks_(new std::atomic<const long*>[kBlocks]())
-{
+    : face_(face), scale_(scale), xScale_(xScale), blocks_(new std::atomic<const long*>[kBlocks]()) {}
+
+HorizontalWidths::~HorizontalWidths() {
+    for (std::size_t i = 0; i < kBlocks; ++i) delete[] blocks_[i].load(std::memory_order_relaxed);
 }
 
-HorizontalWidths::~HorizontalWidths()
-{
-    for (std::size_t i = 0; i < kBlocks; ++i)
-        delete[] blocks_[i].load(std::memory_order_relaxed);
-}
-
-long HorizontalWidths::compute(quint32 glyph) const
-{
+long HorizontalWidths::compute(quint32 glyph) const {
     return RoundHalfAway(double(face_.horizontalAdvance(glyph)) * scale_ * xScale_);
 }
 
-const long* HorizontalWidths::fill(std::size_t block) const
-{
+const long* HorizontalWidths::fill(std::size_t block) const {
     long* widths = new long[kBlockSize];
-    for (std::size_t i = 0; i < kBlockSize; ++i)
-        widths[i] = compute(quint32(block * kBlockSize + i));
+    for (std::size_t i = 0; i < kBlockSize; ++i) widths[i] = compute(quint32(block * kBlockSize + i));
     const long* expected = nullptr;
     // Another thread may have filled it meanwhile: its block is as good as ours.
     if (!blocks_[block].compare_exchange_strong(expected, widths, std::memory_order_acq_rel)) {

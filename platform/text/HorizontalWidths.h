@@ -23,13 +23,10 @@ public:
     HorizontalWidths(const HorizontalWidths&) = delete;
     HorizontalWidths& operator=(const HorizontalWidths&) = delete;
 
-    long operator()(quint32 glyph) const
-    {
-        if (glyph >= kBlocks * kBlockSize)
-            return compute(glyph);
+    long operator()(quint32 glyph) const {
+        if (glyph >= kBlocks * kBlockSize) return compute(glyph);
         const long* block = blocks_[glyph / kBlockSize].load(std::memory_order_acquire);
-        if (block == nullptr)
-            block = fill(glyph / kBlockSize);
+        if (block == nullptr) block = fill(glyph / kBlockSize);
         return block[glyph % kBlockSize];
     }
 

@@ -33,8 +33,7 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 // A face name holds at most 31 characters; what follows its terminator is not
 // part of the record, so equal fonts compare equal.
-LOGFONTW Normalized(const LOGFONTW& lf)
-{
+LOGFONTW Normalized(const LOGFONTW& lf) {
     LOGFONTW n = lf;
     n.lfFaceName[LF_FACESIZE - 1] = 0;
     bool ended = false;
@@ -47,11 +46,9 @@ LOGFONTW Normalized(const LOGFONTW& lf)
     return n;
 }
 
-QString FaceNameOf(const LOGFONTW& lf)
-{
+QString FaceNameOf(const LOGFONTW& lf) {
     int length = 0;
-    while (length < LF_FACESIZE && lf.lfFaceName[length] != 0)
-        ++length;
+    while (length < LF_FACESIZE && lf.lfFaceName[length] != 0) ++length;
     return QString::fromUtf16(lf.lfFaceName, length);
 }
 
@@ -61,24 +58,20 @@ struct LogFontHash {
 
 }  // namespace
 
-std::shared_ptr<const ScaledFont> ScaledFont::get(const LOGFONTW& lf)
-{
+std::shared_ptr<const ScaledFont> ScaledFont::get(const LOGFONTW& lf) {
     static QMutex mutex;
     static std::unordered_map<LOGFONTW, std::shared_ptr<const ScaledFont>, LogFontHash> cache;
     const LOGFONTW key = Normalized(lf);
     QMutexLocker lock(&mutex);
     auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
-    if (cache.size() >= kMaxCachedFonts)
-        cache.clear();  // holders keep their fonts; only the sharing starts over
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= kMaxCachedFonts) cache.clear();  // holders keep their fonts; only the sharing starts over
     auto font = std::make_shared<const ScaledFont>(key);
     cache.emplace(key, font);
     return font;
 }
 
-ScaledFont::ScaledFont(const LOGFONTW& lf) : lf_(Normalized(lf))
-{
+ScaledFont::ScaledFont(const LOGFONTW& lf) : lf_(Normalized(lf)) {
     const QString name = FaceNameOf(lf_);
     vertical_ = name.startsWith(u'@');
     requested_ = vertical_ ? name.mid(1) : name;
@@ -101,11 +94,9 @@ ScaledFont::ScaledFont(const LOGFONTW& lf) : lf_(Normalized(lf))
             break;
         }
     }
-    if (!face_)
-        NoteUndrawableFace(requested_);
+    if (!face_) NoteUndrawableFace(requested_);
     computeMetrics();
-    if (face_)
-        horizontalWidths_.emplace(*face_, scale_, xScale_);
+    if (face_) horizontalWidths_.emplace(*face_, scale_, xScale_);
 }
 
 ScaledFont::~ScaledFont() = default;
@@ -116,8 +107,7 @@ bool ScaledFont::isVertical() const { return vertical_; }
 double ScaledFont::emSize() const { return em_; }
 double ScaledFont::xScale() const { return xScale_; }
 
-void ScaledFont::computeMetrics()
-{
+void ScaledFont::computeMetrics() {
     const FaceMetrics m = face_ ? face_->metrics() : FaceMetrics{};
     const double cell = double(m.winAscent) + m.winDescent;
     const double height = lf_.lfHeight;  // as a double: -INT_MIN does not fit a LONG
@@ -163,19 +153,16 @@ void ScaledFont::computeMetrics()
 
 TEXTMETRICW ScaledFont::textMetrics() const { return tm_; }
 
-ScaledFont::GlyphChoice ScaledFont::chooseVerticalGlyph(char32_t c) const
-{
+ScaledFont::GlyphChoice ScaledFont::chooseVerticalGlyph(char32_t c) const {
     const quint32 glyph = face_->glyphIndex(c);
     const quint32 verticalForm = face_->verticalForm(glyph);
     switch (VerticalOrientationOf(c)) {
-    case VerticalOrientation::Upright:
-    case VerticalOrientation::TransformedUpright:
-        return {verticalForm ? verticalForm : glyph, true};
-    case VerticalOrientation::TransformedRotated:
-        // Brackets and the long-vowel mark: the font's vertical form if it has one.
-        return verticalForm ? GlyphChoice{verticalForm, true} : GlyphChoice{glyph, false};
-    case VerticalOrientation::Rotated:
-        break;
+        case VerticalOrientation::Upright:
+        case VerticalOrientation::TransformedUpright: return {verticalForm ? verticalForm : glyph, true};
+        case VerticalOrientation::TransformedRotated:
+            // Brackets and the long-vowel mark: the font's vertical form if it has one.
+            return verticalForm ? GlyphChoice{verticalForm, true} : GlyphChoice{glyph, false};
+        case VerticalOrientation::Rotated: break;
     }
     return {glyph, false};
 }
@@ -184,18 +171,15 @@ double ScaledFont::codePointAdvance(char32_t c) const { return designAdvance(cho
 
 int ScaledFont::codePointWidth(char32_t c) const { return Round(codePointAdvance(c)); }
 
-double ScaledFont::charAdvance(char16_t c) const
-{
+double ScaledFont::charAdvance(char16_t c) const {
     // A surrogate alone is no character: the face's missing-glyph box stands for it.
-    if (IsHighSurrogate(c) || IsLowSurrogate(c))
-        return designAdvance(GlyphChoice{0, false}) * scale_ * xScale_;
+    if (IsHighSurrogate(c) || IsLowSurrogate(c)) return designAdvance(GlyphChoice{0, false}) * scale_ * xScale_;
     return codePointAdvance(c);
 }
 
 int ScaledFont::charWidth(char16_t c) const { return Round(charAdvance(c)); }
 
-SIZE ScaledFont::textExtent(QStringView text) const
-{
+SIZE ScaledFont::textExtent(QStringView text) const {
     SIZE size{0, tm_.tmHeight};
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -212,15 +196,12 @@ SIZE ScaledFont::textExtent(QStringView text) const
     return size;
 }
 
-std::vector<KERNINGPAIR> ScaledFont::kerningPairs() const
-{
+std::vector<KERNINGPAIR> ScaledFont::kerningPairs() const {
     std::vector<KERNINGPAIR> pairs;
-    if (!face_)
-        return pairs;
+    if (!face_) return pairs;
     const std::vector<KERNINGPAIR>& design = face_->kerningPairs();
     pairs.reserve(design.size());
-    for (const KERNINGPAIR& p : design)
-        pairs.push_back({p.wFirst, p.wSecond, Round(p.iKernAmount * scale_ * xScale_)});
+    for (const KERNINGPAIR& p : design) pairs.push_back({p.wFirst, p.wSecond, Round(p.iKernAmount * scale_ * xScale_)});
     return pairs;
 }
 

@@ -22,7 +22,7 @@
 namespace kvplatform {
 
 struct PlacedGlyphs {
-    QRawFont font;               // pixel size = em height in logical units (invalid without a QGuiApplication)
+    QRawFont font;  // pixel size = em height in logical units (invalid without a QGuiApplication)
     QVector<quint32> glyphs;
     QVector<QPointF> positions;  // baseline origins in run space
     // run space -> line space: the lfWidth scale, the shear of a synthetic
@@ -35,11 +35,11 @@ struct PlacedGlyphs {
 // The caller turns line space by the escapement and places it in logical units.
 struct TextLayout {
     std::vector<PlacedGlyphs> runs;
-    double advance = 0;            // length along the line
-    double emboldenOffset = 0;     // > 0: draw every run again shifted by this along run-space x (synthetic bold)
-    double underlineY = 0;         // line-space y of the underline's centre
-    double strikeOutY = 0;         // line-space y of the strike-out's centre
-    double lineThickness = 0;      // of the underline
+    double advance = 0;         // length along the line
+    double emboldenOffset = 0;  // > 0: draw every run again shifted by this along run-space x (synthetic bold)
+    double underlineY = 0;      // line-space y of the underline's centre
+    double strikeOutY = 0;      // line-space y of the strike-out's centre
+    double lineThickness = 0;   // of the underline
     double strikeOutThickness = 0;
     bool underline = false;
     bool strikeOut = false;
@@ -56,12 +56,12 @@ public:
     ScaledFont& operator=(const ScaledFont&) = delete;
 
     const LOGFONTW& logFont() const { return lf_; }
-    QString requestedFace() const;   // without the "@" prefix
-    QString resolvedFamily() const;  // the installed family drawn with
-    bool isVertical() const;         // face name began with "@"
-    double emSize() const;           // em height, logical units
-    double xScale() const;           // horizontal scale that lfWidth asks for (1 when lfWidth is 0)
-    bool isSyntheticBold() const { return synthBold_; }      // bold asked for, no bold face installed
+    QString requestedFace() const;                       // without the "@" prefix
+    QString resolvedFamily() const;                      // the installed family drawn with
+    bool isVertical() const;                             // face name began with "@"
+    double emSize() const;                               // em height, logical units
+    double xScale() const;                               // horizontal scale that lfWidth asks for (1 when lfWidth is 0)
+    bool isSyntheticBold() const { return synthBold_; }  // bold asked for, no bold face installed
     bool isSyntheticItalic() const { return synthItalic_; }  // italic asked for, no italic face installed
     const FontFace* face() const { return face_.get(); }     // nullptr when no font could be loaded
 
@@ -95,24 +95,18 @@ private:
         bool upright = false;  // stands upright in a vertical line
     };
     // Inline, with the face's tables: layout and measuring ask once per character.
-    GlyphChoice chooseGlyph(char32_t c) const
-    {
-        if (!face_)
-            return {};
+    GlyphChoice chooseGlyph(char32_t c) const {
+        if (!face_) return {};
         return vertical_ ? chooseVerticalGlyph(c) : GlyphChoice{face_->glyphIndex(c), false};
     }
     GlyphChoice chooseVerticalGlyph(char32_t c) const;
-    double designAdvance(const GlyphChoice& g) const
-    {
-        if (!face_)
-            return 0;
+    double designAdvance(const GlyphChoice& g) const {
+        if (!face_) return 0;
         return g.upright ? face_->verticalAdvance(g.glyph) : face_->horizontalAdvance(g.glyph);
     }
     // The advance rounded to logical units, the lfWidth scale applied.
-    long roundedAdvance(const GlyphChoice& g) const
-    {
-        if (!g.upright && horizontalWidths_)
-            return (*horizontalWidths_)(g.glyph);
+    long roundedAdvance(const GlyphChoice& g) const {
+        if (!g.upright && horizontalWidths_) return (*horizontalWidths_)(g.glyph);
         return RoundHalfAway(designAdvance(g) * scale_ * xScale_);
     }
     void computeMetrics();

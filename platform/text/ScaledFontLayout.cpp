@@ -11,8 +11,8 @@ namespace kvplatform {
 
 namespace {
 
-constexpr double kSyntheticItalicSlant = 0.2126;  // about 12 degrees, as FreeType slants
-constexpr double kSyntheticBoldShift = 1.0 / 24;  // of the em
+constexpr double kSyntheticItalicSlant = 0.2126;     // about 12 degrees, as FreeType slants
+constexpr double kSyntheticBoldShift = 1.0 / 24;     // of the em
 constexpr double kFallbackLineThickness = 1.0 / 20;  // of the em, for faces that give none
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
@@ -20,8 +20,7 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 // Line space before the lfWidth scale -> line space: the horizontal scale and,
 // for a synthetic italic, a shear that leans the line about its baseline.
-QTransform LineTransform(double xScale, double slant, double baseline)
-{
+QTransform LineTransform(double xScale, double slant, double baseline) {
     return QTransform(xScale, 0, -xScale * slant, 1, xScale * slant * baseline, 0);
 }
 
@@ -31,8 +30,7 @@ QTransform LineTransform(double xScale, double slant, double baseline)
 // vertical glyphs need, the horizontal loop keeps its values in registers.
 template <bool Vertical>
 double ScaledFont::placeGlyphs(QStringView text, const int* dx, quint32*& flatGlyphOut, QPointF*& flatPositionOut,
-                               quint32*& uprightGlyphOut, QPointF*& uprightPositionOut) const
-{
+                               quint32*& uprightGlyphOut, QPointF*& uprightPositionOut) const {
     quint32* flatGlyph = flatGlyphOut;
     QPointF* flatPosition = flatPositionOut;
     quint32* uprightGlyph = uprightGlyphOut;
@@ -84,8 +82,7 @@ double ScaledFont::placeGlyphs(QStringView text, const int* dx, quint32*& flatGl
     return pen;
 }
 
-TextLayout ScaledFont::layout(QStringView text, const int* dx) const
-{
+TextLayout ScaledFont::layout(QStringView text, const int* dx) const {
     TextLayout out;
     const FaceMetrics m = face_ ? face_->metrics() : FaceMetrics{};
     const double ascent = tm_.tmAscent;
@@ -98,8 +95,7 @@ TextLayout ScaledFont::layout(QStringView text, const int* dx) const
     out.underlineY = ascent - m.underlinePosition * scale_ + out.lineThickness / 2;
     out.strikeOutY = ascent - m.strikeoutPosition * scale_ + out.strikeOutThickness / 2;
     out.emboldenOffset = synthBold_ ? em_ * kSyntheticBoldShift : 0;
-    if (!face_ || text.isEmpty())
-        return out;
+    if (!face_ || text.isEmpty()) return out;
 
     const QTransform line = LineTransform(xScale_, synthItalic_ ? kSyntheticItalicSlant : 0, ascent);
     const QRawFont raw = face_->rawFont(em_);
@@ -125,8 +121,7 @@ TextLayout ScaledFont::layout(QStringView text, const int* dx) const
     out.advance = pen;
     flat.glyphs.resize(flatGlyph - flat.glyphs.constData());
     flat.positions.resize(flat.glyphs.size());
-    if (!flat.glyphs.isEmpty())
-        out.runs.push_back(std::move(flat));
+    if (!flat.glyphs.isEmpty()) out.runs.push_back(std::move(flat));
     if (upright && uprightGlyph != upright->glyphs.constData()) {
         upright->glyphs.resize(uprightGlyph - upright->glyphs.constData());
         upright->positions.resize(upright->glyphs.size());

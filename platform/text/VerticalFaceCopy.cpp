@@ -20,21 +20,18 @@ namespace kvplatform {
 
 namespace {
 
-void PutU16(QByteArray& out, std::uint16_t v)
-{
+void PutU16(QByteArray& out, std::uint16_t v) {
     const std::uint16_t be = qToBigEndian(v);
     out.append(reinterpret_cast<const char*>(&be), 2);
 }
 
-void PutU32(QByteArray& out, std::uint32_t v)
-{
+void PutU32(QByteArray& out, std::uint32_t v) {
     const std::uint32_t be = qToBigEndian(v);
     out.append(reinterpret_cast<const char*>(&be), 4);
 }
 
 // A 'cmap' with one Unicode subtable (platform 3, encoding 10, format 12).
-QByteArray CharacterMap(const std::vector<std::pair<char32_t, quint32>>& map)
-{
+QByteArray CharacterMap(const std::vector<std::pair<char32_t, quint32>>& map) {
     struct Group {
         char32_t first, last;
         quint32 glyph;
@@ -66,8 +63,7 @@ QByteArray CharacterMap(const std::vector<std::pair<char32_t, quint32>>& map)
 }
 
 // A 'name' table with the family, style, full and PostScript names (Windows, English).
-QByteArray NameTable(const QString& family, const QByteArray& postScript)
-{
+QByteArray NameTable(const QString& family, const QByteArray& postScript) {
     const std::pair<std::uint16_t, QString> names[] = {
         {1, family}, {2, QStringLiteral("Regular")}, {4, family}, {6, QString::fromLatin1(postScript)}};
     QByteArray strings;
@@ -77,8 +73,7 @@ QByteArray NameTable(const QString& family, const QByteArray& postScript)
     PutU16(out, static_cast<std::uint16_t>(6 + 12 * std::size(names)));
     for (const auto& [id, text] : names) {
         QByteArray utf16be;
-        for (QChar ch : text)
-            PutU16(utf16be, ch.unicode());
+        for (QChar ch : text) PutU16(utf16be, ch.unicode());
         PutU16(out, 3);
         PutU16(out, 1);
         PutU16(out, 0x409);
@@ -92,32 +87,28 @@ QByteArray NameTable(const QString& family, const QByteArray& postScript)
 
 }  // namespace
 
-QByteArray FontFace::verticalFaceData(const QString& family) const
-{
+QByteArray FontFace::verticalFaceData(const QString& family) const {
     // Characters that lie turned in a vertical line keep their own glyph, as the layout draws them.
     std::vector<std::pair<char32_t, quint32>> map;
     HbSet unicodes(hb_set_create());
     hb_face_collect_unicodes(hbFace_, unicodes.get());
     for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(unicodes.get(), &c);) {
         const quint32 glyph = glyphIndex(c);
-        if (glyph == 0)
-            continue;
+        if (glyph == 0) continue;
         const quint32 form = verticalForm(glyph);
         const bool turned = VerticalOrientationOf(c) == VerticalOrientation::Rotated;
         map.emplace_back(c, form != 0 && !turned ? form : glyph);
     }
 
-    const QByteArray name = NameTable(family, "kvVertical-" + QByteArray::number(qHash(match_.file)) + "-" +
-                                                  QByteArray::number(match_.index));
+    const QByteArray name = NameTable(
+        family, "kvVertical-" + QByteArray::number(qHash(match_.file)) + "-" + QByteArray::number(match_.index));
     return rebuiltFaceData({{HB_TAG('c', 'm', 'a', 'p'), CharacterMap(map)}, {HB_TAG('n', 'a', 'm', 'e'), name}});
 }
 
-QRawFont FontFace::verticalRawFont(double pixelSize) const
-{
+QRawFont FontFace::verticalRawFont(double pixelSize) const {
     std::lock_guard lock(rawFontMutex_);
     auto it = verticalRawFonts_.find(pixelSize);
-    if (it != verticalRawFonts_.end())
-        return it->second;
+    if (it != verticalRawFonts_.end()) return it->second;
     if (!verticalTried_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         verticalTried_ = true;
         // Registered with Qt's font database, so that the PDF writer embeds it
@@ -131,14 +122,11 @@ QRawFont FontFace::verticalRawFont(double pixelSize) const
             request.setHintingPreference(QFont::PreferNoHinting);
             request.setPixelSize(std::max(1, int(pixelSize)));
             QRawFont copy = QRawFont::fromFont(request);
-            if (copy.isValid() && copy.familyName() == family)
-                baseVerticalRawFont_ = copy;
+            if (copy.isValid() && copy.familyName() == family) baseVerticalRawFont_ = copy;
         }
     }
-    if (!baseVerticalRawFont_.isValid())
-        return QRawFont();
-    if (verticalRawFonts_.size() >= kMaxRawFontSizesPerFace)
-        verticalRawFonts_.clear();
+    if (!baseVerticalRawFont_.isValid()) return QRawFont();
+    if (verticalRawFonts_.size() >= kMaxRawFontSizesPerFace) verticalRawFonts_.clear();
     QRawFont font = baseVerticalRawFont_;
     font.setPixelSize(pixelSize);
     verticalRawFonts_.emplace(pixelSize, font);

@@ -31,7 +31,9 @@ void TApplication::Terminate() {
 
 void TApplication::EnterLoop(QEventLoop* loop) { FLoops.push_back(loop); }
 
-void TApplication::LeaveLoop(QEventLoop* loop) { FLoops.erase(std::remove(FLoops.begin(), FLoops.end(), loop), FLoops.end()); }
+void TApplication::LeaveLoop(QEventLoop* loop) {
+    FLoops.erase(std::remove(FLoops.begin(), FLoops.end(), loop), FLoops.end());
+}
 
 void TApplication::ProcessMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();

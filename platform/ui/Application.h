@@ -4,9 +4,9 @@
 // message boxes, and the reporting of errors that event handlers raise.
 // Qt itself is started by the program (a QApplication in main) before the
 // first form is made.
+#include "kvprev/platform/base/GdiTypes.h"
 #include "kvprev/platform/component/Component.h"
 #include "kvprev/platform/component/Exceptions.h"
-#include "kvprev/platform/base/GdiTypes.h"
 
 #include <QString>
 

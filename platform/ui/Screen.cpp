@@ -20,17 +20,28 @@ struct CursorRow {
 
 // One row per cursor: its value, its stored name and how Qt shows it.
 constexpr CursorRow kCursors[] = {
-    {crDefault, "crDefault", Qt::ArrowCursor},       {crNone, "crNone", Qt::BlankCursor},
-    {crArrow, "crArrow", Qt::ArrowCursor},           {crCross, "crCross", Qt::CrossCursor},
-    {crIBeam, "crIBeam", Qt::IBeamCursor},           {crSizeNESW, "crSizeNESW", Qt::SizeBDiagCursor},
-    {crSizeNS, "crSizeNS", Qt::SizeVerCursor},       {crSizeNWSE, "crSizeNWSE", Qt::SizeFDiagCursor},
-    {crSizeWE, "crSizeWE", Qt::SizeHorCursor},       {crUpArrow, "crUpArrow", Qt::UpArrowCursor},
-    {crHourGlass, "crHourGlass", Qt::WaitCursor},    {crDrag, "crDrag", Qt::DragMoveCursor},
-    {crNoDrop, "crNoDrop", Qt::ForbiddenCursor},     {crHSplit, "crHSplit", Qt::SplitHCursor},
-    {crVSplit, "crVSplit", Qt::SplitVCursor},        {crMultiDrag, "crMultiDrag", Qt::DragCopyCursor},
-    {crSQLWait, "crSQLWait", Qt::BusyCursor},        {crNo, "crNo", Qt::ForbiddenCursor},
-    {crAppStart, "crAppStart", Qt::BusyCursor},      {crHelp, "crHelp", Qt::WhatsThisCursor},
-    {crHandPoint, "crHandPoint", Qt::PointingHandCursor}, {crSizeAll, "crSizeAll", Qt::SizeAllCursor},
+    {crDefault, "crDefault", Qt::ArrowCursor},
+    {crNone, "crNone", Qt::BlankCursor},
+    {crArrow, "crArrow", Qt::ArrowCursor},
+    {crCross, "crCross", Qt::CrossCursor},
+    {crIBeam, "crIBeam", Qt::IBeamCursor},
+    {crSizeNESW, "crSizeNESW", Qt::SizeBDiagCursor},
+    {crSizeNS, "crSizeNS", Qt::SizeVerCursor},
+    {crSizeNWSE, "crSizeNWSE", Qt::SizeFDiagCursor},
+    {crSizeWE, "crSizeWE", Qt::SizeHorCursor},
+    {crUpArrow, "crUpArrow", Qt::UpArrowCursor},
+    {crHourGlass, "crHourGlass", Qt::WaitCursor},
+    {crDrag, "crDrag", Qt::DragMoveCursor},
+    {crNoDrop, "crNoDrop", Qt::ForbiddenCursor},
+    {crHSplit, "crHSplit", Qt::SplitHCursor},
+    {crVSplit, "crVSplit", Qt::SplitVCursor},
+    {crMultiDrag, "crMultiDrag", Qt::DragCopyCursor},
+    {crSQLWait, "crSQLWait", Qt::BusyCursor},
+    {crNo, "crNo", Qt::ForbiddenCursor},
+    {crAppStart, "crAppStart", Qt::BusyCursor},
+    {crHelp, "crHelp", Qt::WhatsThisCursor},
+    {crHandPoint, "crHandPoint", Qt::PointingHandCursor},
+    {crSizeAll, "crSizeAll", Qt::SizeAllCursor},
 };
 
 QScreen* primary() {
@@ -116,9 +127,7 @@ RECT TScreen::DesktopRect() const {
     return s ? rectOf(s->virtualGeometry()) : RECT{};
 }
 
-TForm* TScreen::Forms(int index) const {
-    return index >= 0 && index < FormCount() ? forms_[size_t(index)] : nullptr;
-}
+TForm* TScreen::Forms(int index) const { return index >= 0 && index < FormCount() ? forms_[size_t(index)] : nullptr; }
 
 void TScreen::AddForm(TForm* form) {
     if (std::find(forms_.begin(), forms_.end(), form) == forms_.end()) forms_.push_back(form);

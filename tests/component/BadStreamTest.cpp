@@ -104,7 +104,8 @@ TEST(BadStream, DeepNestingFails) {
 TEST(BadStream, NestingUpToTheLimitReads) {
     const QByteArray header = QByteArray("TPF0") + Hex("04") + "TAny" + Hex("00");
     const int depth = kMaxStreamNesting - 1;  // the object itself is one level
-    const QByteArray lists = header + Hex("03") + "Tag" + QByteArray(depth, '\x01') + QByteArray(depth, '\x00') + Hex("00 00");
+    const QByteArray lists =
+        header + Hex("03") + "Tag" + QByteArray(depth, '\x01') + QByteArray(depth, '\x00') + Hex("00 00");
     EXPECT_NO_THROW(ObjectBinaryToText(lists));
 }
 

@@ -35,10 +35,10 @@ void ReadInto(const QByteArray& bytes, TComponent* c) {
 
 QByteArray DemoSettingsStream(const QByteArray& devData) {
     return QByteArray("TPF0") + Hex("0D") + "TkvSetPrinter" + Hex("07") + "Default" +  //
-           Hex("0B") + "PrinterName" + Hex("06 0C") + "EPSON VP-880" +                    //
-           Hex("0B") + "DevDataSize" + Hex("03 14 04") +                                   //
-           Hex("08") + "ADevData" + Hex("0A 14 04 00 00") + devData +                      //
-           Hex("0B") + "DesignValue" + Hex("01 06 0C") + "EPSON VP-880" +                  //
+           Hex("0B") + "PrinterName" + Hex("06 0C") + "EPSON VP-880" +                 //
+           Hex("0B") + "DevDataSize" + Hex("03 14 04") +                               //
+           Hex("08") + "ADevData" + Hex("0A 14 04 00 00") + devData +                  //
+           Hex("0B") + "DesignValue" + Hex("01 06 0C") + "EPSON VP-880" +              //
            Hex("02 00 12 00 00 00 00 02 09 02 07 02 00 00") + Hex("00 00");
 }
 
@@ -62,12 +62,12 @@ TEST_F(ComponentStream, OptionalRecordsOnlyWhenSet) {
     settings.SetDesignInfo((20 << 16) | 10);  // Left 10, Top 20
     const QByteArray bytes = Stream(&settings);
     const QByteArray expected = QByteArray("TPF0") + Hex("0D") + "TkvSetPrinter" + Hex("00") +  //
-                                Hex("03") + "Tag" + Hex("02 05") +                                 //
-                                Hex("04") + "Left" + Hex("02 0A") + Hex("03") + "Top" + Hex("02 14") +
-                                Hex("0B") + "DevDataSize" + Hex("02 00") +               //
-                                Hex("08") + "ADevData" + Hex("0A 00 00 00 00") +          //
-                                Hex("0B") + "DesignValue" + Hex("01 12 00 00 00 00 02 00 12 00 00 00 00 02 00 02 00 02 00 00") +
-                                Hex("00 00");
+                                Hex("03") + "Tag" + Hex("02 05") +                              //
+                                Hex("04") + "Left" + Hex("02 0A") + Hex("03") + "Top" + Hex("02 14") + Hex("0B") +
+                                "DevDataSize" + Hex("02 00") +                    //
+                                Hex("08") + "ADevData" + Hex("0A 00 00 00 00") +  //
+                                Hex("0B") + "DesignValue" +
+                                Hex("01 12 00 00 00 00 02 00 12 00 00 00 00 02 00 02 00 02 00 00") + Hex("00 00");
     EXPECT_EQ(Dump(bytes), Dump(expected));
 }
 
@@ -153,7 +153,10 @@ TEST_F(ComponentStream, RenamingOnRead) {
 
 TEST_F(ComponentStream, InvalidStoredNameFails) {
     QByteArray bytes = DemoSettingsStream(QByteArray(1044, 0));
-    bytes.replace(QByteArray("\x07" "Default"), QByteArray("\x07" "De fault"));
+    bytes.replace(QByteArray("\x07"
+                             "Default"),
+                  QByteArray("\x07"
+                             "De fault"));
     TSampleSettings settings(nullptr);
     EXPECT_THROW(ReadInto(bytes, &settings), EComponentError);
 }
@@ -323,11 +326,16 @@ TEST_F(ComponentStream, RefusedRecordsFailTheRead) {
         {"unknown set member", "object X: TSamplePreview\n  BtnOptions = [sbPrint, sbHelp]\nend\n"},
         {"integer for a Boolean", "object X: TSamplePreview\n  ImageDrag = 1\nend\n"},
         {"unknown colour name", "object X: TSamplePreview\n  FormColor = clNoSuch\nend\n"},
-        {"reference to a component of the wrong class", "object X: TSampleForm\n  object P: TSamplePreview\n    kvSetPrinter = Q\n  end\n  object Q: TSamplePreview\n  end\nend\n"},
-        {"method the root does not have", "object X: TSampleForm\n  object P: TSamplePreview\n    OnShow = NoSuchMethod\n  end\nend\n"},
-        {"method with other parameters", "object X: TSampleForm\n  object P: TSamplePreview\n    OnShow = PageShown\n  end\nend\n"},
+        {"reference to a component of the wrong class",
+         "object X: TSampleForm\n  object P: TSamplePreview\n    kvSetPrinter = Q\n  end\n  object Q: TSamplePreview\n "
+         " end\nend\n"},
+        {"method the root does not have",
+         "object X: TSampleForm\n  object P: TSamplePreview\n    OnShow = NoSuchMethod\n  end\nend\n"},
+        {"method with other parameters",
+         "object X: TSampleForm\n  object P: TSamplePreview\n    OnShow = PageShown\n  end\nend\n"},
         {"unknown child class", "object X: TSampleForm\n  object P: TNoSuchClass\n  end\nend\n"},
-        {"duplicate child name", "object X: TSampleForm\n  object P: TkvSetPrinter\n  end\n  object P: TkvSetPrinter\n  end\nend\n"},
+        {"duplicate child name",
+         "object X: TSampleForm\n  object P: TkvSetPrinter\n  end\n  object P: TkvSetPrinter\n  end\nend\n"},
         {"list where a collection belongs", "object X: TSamplePreview\n  Items = (1)\nend\n"},
         {"short designed-paper list", "object X: TSamplePreview\n  DesignPaperValue = ('a' 'b' 'c' 1 2)\nend\n"},
     };

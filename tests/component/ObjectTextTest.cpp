@@ -44,18 +44,18 @@ TEST(ObjectText, SettingsStreamAsText) {
     settings.DevData = QByteArray("\x01\xAB\xFF", 3);
     settings.PaperName = QString::fromUtf8("日本");
     EXPECT_EQ(ObjectBinaryToText(Stream(&settings)), QStringLiteral("object Default: TkvSetPrinter\n"
-                                                                     "  PrinterName = 'EPSON VP-880'\n"
-                                                                     "  DevDataSize = 3\n"
-                                                                     "  ADevData = {\n"
-                                                                     "    01ABFF}\n"
-                                                                     "  DesignValue = (\n"
-                                                                     "    'EPSON VP-880'\n"
-                                                                     "    0\n"
-                                                                     "    #26085#26412\n"
-                                                                     "    9\n"
-                                                                     "    7\n"
-                                                                     "    0)\n"
-                                                                     "end\n"));
+                                                                    "  PrinterName = 'EPSON VP-880'\n"
+                                                                    "  DevDataSize = 3\n"
+                                                                    "  ADevData = {\n"
+                                                                    "    01ABFF}\n"
+                                                                    "  DesignValue = (\n"
+                                                                    "    'EPSON VP-880'\n"
+                                                                    "    0\n"
+                                                                    "    #26085#26412\n"
+                                                                    "    9\n"
+                                                                    "    7\n"
+                                                                    "    0)\n"
+                                                                    "end\n"));
 }
 
 TEST(ObjectText, ValueForms) {
@@ -89,7 +89,10 @@ TEST(ObjectText, ValueForms) {
              w.WriteListEnd();
          },
          "(\n    True\n    False\n    nil)"},
-        {"set", [](TWriter& w) { w.WriteSet({QStringLiteral("boPrintBtn"), QStringLiteral("boCloseBtn")}); },
+        {"set",
+         [](TWriter& w) {
+             w.WriteSet({QStringLiteral("boPrintBtn"), QStringLiteral("boCloseBtn")});
+         },
          "[boPrintBtn, boCloseBtn]"},
         {"empty set", [](TWriter& w) { w.WriteSet({}); }, "[]"},
         {"empty list",
@@ -154,10 +157,11 @@ TEST(ObjectText, FormRoundTripsByteForByte) {
     prev->SetLink(external);
     const QByteArray binary = Stream(&form);
     const QString text = ObjectBinaryToText(binary);
-    for (const char* line : {"object Form1: TSampleForm", "  object kvPrev1: TSamplePreview",
-                             "    kvSetPrinter = Settings1", "    BtnOptions = [sbPrint, sbFirst, sbPrior, sbNext, sbLast, sbClose]",
-                             "    Font.Charset = SHIFTJIS_CHARSET", "    Lines.Strings = (\n      'x')",
-                             "    OnShow = ButtonClick", "    PrinterData = {", "  object Settings1: TkvSetPrinter"})
+    for (const char* line :
+         {"object Form1: TSampleForm", "  object kvPrev1: TSamplePreview", "    kvSetPrinter = Settings1",
+          "    BtnOptions = [sbPrint, sbFirst, sbPrior, sbNext, sbLast, sbClose]",
+          "    Font.Charset = SHIFTJIS_CHARSET", "    Lines.Strings = (\n      'x')", "    OnShow = ButtonClick",
+          "    PrinterData = {", "  object Settings1: TkvSetPrinter"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
     EXPECT_EQ(Dump(ObjectTextToBinary(text)), Dump(binary));
 
@@ -191,12 +195,13 @@ TEST(ObjectText, TextReadsIntoAComponent) {
 }
 
 TEST(ObjectText, HeaderFormsRoundTrip) {
-    const QString text = QStringLiteral("inherited Form2: TForm2\n"
-                                        "  inline Frame1: TFrame1 [2]\n"
-                                        "  end\n"
-                                        "  object TNamelessThing\n"
-                                        "  end\n"
-                                        "end\n");
+    const QString text = QStringLiteral(
+        "inherited Form2: TForm2\n"
+        "  inline Frame1: TFrame1 [2]\n"
+        "  end\n"
+        "  object TNamelessThing\n"
+        "  end\n"
+        "end\n");
     EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(text)), text);
 }
 
@@ -244,8 +249,8 @@ TEST(ObjectText, BadTextFailsWithTheLine) {
 }
 
 TEST(ObjectText, DeepNestingFailsCleanly) {
-    const QString lists = QStringLiteral("object X: T\n  A = ") + QString(5000, u'(') + QString(5000, u')') +
-                          QStringLiteral("\nend\n");
+    const QString lists =
+        QStringLiteral("object X: T\n  A = ") + QString(5000, u'(') + QString(5000, u')') + QStringLiteral("\nend\n");
     EXPECT_THROW(ObjectTextToBinary(lists), EParserError);
     QString objects;
     for (int i = 0; i < 5000; ++i) objects += QStringLiteral("object X: T\n");

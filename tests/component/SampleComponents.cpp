@@ -1,11 +1,11 @@
 #include "tests/component/SampleComponents.h"
 
+#include "kvprev/platform/base/Color.h"
 #include "kvprev/platform/component/Filer.h"
 #include "kvprev/platform/component/MemoryStream.h"
 #include "kvprev/platform/component/Published.h"
 #include "kvprev/platform/component/Reader.h"
 #include "kvprev/platform/component/Writer.h"
-#include "kvprev/platform/base/Color.h"
 
 #include <algorithm>
 #include <iterator>
@@ -30,10 +30,12 @@ KV_REGISTER_CLASS(TSampleItem);
 
 const TClassInfo& TSampleSettings::StaticClassInfo() {
     using P = TPublished<TSampleSettings>;
-    static const TClassInfo info = DeclareClass<TSampleSettings, TComponent>("TkvSetPrinter", {
-        P::String("PrinterName", &TSampleSettings::GetPrinterName, &TSampleSettings::SetPrinterName),
-        P::Event("OnPrinterChange", &TSampleSettings::OnPrinterChange),
-    });
+    static const TClassInfo info = DeclareClass<TSampleSettings, TComponent>(
+        "TkvSetPrinter",
+        {
+            P::String("PrinterName", &TSampleSettings::GetPrinterName, &TSampleSettings::SetPrinterName),
+            P::Event("OnPrinterChange", &TSampleSettings::OnPrinterChange),
+        });
     return info;
 }
 
@@ -85,27 +87,31 @@ void TSampleSettings::Loaded() {
 // TSampleFont, TSampleItem ----------------------------------------------------
 
 const TIdentMap& SampleCharsets() {
-    static const TIdentMap map = TIdentMap::FromTable({{0, "ANSI_CHARSET"}, {1, "DEFAULT_CHARSET"}, {128, "SHIFTJIS_CHARSET"}});
+    static const TIdentMap map =
+        TIdentMap::FromTable({{0, "ANSI_CHARSET"}, {1, "DEFAULT_CHARSET"}, {128, "SHIFTJIS_CHARSET"}});
     return map;
 }
 
 const TClassInfo& TSampleFont::StaticClassInfo() {
     using P = TPublished<TSampleFont>;
-    static const TClassInfo info = DeclareClass<TSampleFont, TPersistent>("TSampleFont", {
-        P::Integer("Charset", &TSampleFont::Charset, &TSampleFont::Charset).WithIdents(SampleCharsets()).Default(1),
-        P::Integer("Height", &TSampleFont::Height, &TSampleFont::Height),
-        P::String("Name", &TSampleFont::Name, &TSampleFont::Name),
-    });
+    static const TClassInfo info = DeclareClass<TSampleFont, TPersistent>(
+        "TSampleFont",
+        {
+            P::Integer("Charset", &TSampleFont::Charset, &TSampleFont::Charset).WithIdents(SampleCharsets()).Default(1),
+            P::Integer("Height", &TSampleFont::Height, &TSampleFont::Height),
+            P::String("Name", &TSampleFont::Name, &TSampleFont::Name),
+        });
     return info;
 }
 
 const TClassInfo& TSampleItem::StaticClassInfo() {
     using P = TPublished<TSampleItem>;
-    static const TClassInfo info = DeclareClass<TSampleItem, TCollectionItem>("TSampleItem", {
-        P::String("Caption", &TSampleItem::Caption, &TSampleItem::Caption),
-        P::Integer("Value", &TSampleItem::Value, &TSampleItem::Value).Default(0),
-        P::Component("Link", &TSampleItem::Link, &TSampleItem::Link),
-    });
+    static const TClassInfo info = DeclareClass<TSampleItem, TCollectionItem>(
+        "TSampleItem", {
+                           P::String("Caption", &TSampleItem::Caption, &TSampleItem::Caption),
+                           P::Integer("Value", &TSampleItem::Value, &TSampleItem::Value).Default(0),
+                           P::Component("Link", &TSampleItem::Link, &TSampleItem::Link),
+                       });
     return info;
 }
 
@@ -124,24 +130,26 @@ const TEnumInfo& SampleButtonOptionInfo() {
 const TClassInfo& TSamplePreview::StaticClassInfo() {
     using P = TPublished<TSamplePreview>;
     static const TSampleButtonOptions defaultButtons{sbPrint, sbClose};
-    static const TClassInfo info = DeclareClass<TSamplePreview, TComponent>("TSamplePreview", {
-        P::Boolean("ImageDrag", &TSamplePreview::ImageDrag, &TSamplePreview::ImageDrag).Default(true),
-        P::Color("FormColor", &TSamplePreview::FormColor, &TSamplePreview::FormColor).Default(clBtnFace),
-        P::Component("kvSetPrinter", &TSamplePreview::Link, &TSamplePreview::SetLink),
-        P::Integer("LeftMargin", &TSamplePreview::LeftMargin, &TSamplePreview::LeftMargin),
-        P::Integer("BigNumber", &TSamplePreview::BigNumber, &TSamplePreview::BigNumber).Default(0),
-        P::Float("Ratio", &TSamplePreview::Ratio, &TSamplePreview::Ratio),
-        P::String("Title", &TSamplePreview::Title, &TSamplePreview::Title),
-        P::Enum("ZoomType", SampleZoomInfo(), &TSamplePreview::Zoom, &TSamplePreview::Zoom),
-        P::Set("BtnOptions", SampleButtonOptionInfo(), &TSamplePreview::Buttons, &TSamplePreview::Buttons)
-            .Default(defaultButtons),
-        P::Object("Font", [](TSamplePreview& p) { return &p.Font; }),
-        P::Object("Lines", [](TSamplePreview& p) { return &p.Lines; }),
-        P::Object("Items", [](TSamplePreview& p) { return &p.Items; }),
-        P::String("AboutText", [](const TSamplePreview&) { return QStringLiteral("read only"); }),
-        P::Event("OnShow", &TSamplePreview::OnShow),
-        P::Event("OnPage", &TSamplePreview::OnPage),
-    });
+    static const TClassInfo info = DeclareClass<TSamplePreview, TComponent>(
+        "TSamplePreview",
+        {
+            P::Boolean("ImageDrag", &TSamplePreview::ImageDrag, &TSamplePreview::ImageDrag).Default(true),
+            P::Color("FormColor", &TSamplePreview::FormColor, &TSamplePreview::FormColor).Default(clBtnFace),
+            P::Component("kvSetPrinter", &TSamplePreview::Link, &TSamplePreview::SetLink),
+            P::Integer("LeftMargin", &TSamplePreview::LeftMargin, &TSamplePreview::LeftMargin),
+            P::Integer("BigNumber", &TSamplePreview::BigNumber, &TSamplePreview::BigNumber).Default(0),
+            P::Float("Ratio", &TSamplePreview::Ratio, &TSamplePreview::Ratio),
+            P::String("Title", &TSamplePreview::Title, &TSamplePreview::Title),
+            P::Enum("ZoomType", SampleZoomInfo(), &TSamplePreview::Zoom, &TSamplePreview::Zoom),
+            P::Set("BtnOptions", SampleButtonOptionInfo(), &TSamplePreview::Buttons, &TSamplePreview::Buttons)
+                .Default(defaultButtons),
+            P::Object("Font", [](TSamplePreview& p) { return &p.Font; }),
+            P::Object("Lines", [](TSamplePreview& p) { return &p.Lines; }),
+            P::Object("Items", [](TSamplePreview& p) { return &p.Items; }),
+            P::String("AboutText", [](const TSamplePreview&) { return QStringLiteral("read only"); }),
+            P::Event("OnShow", &TSamplePreview::OnShow),
+            P::Event("OnPage", &TSamplePreview::OnPage),
+        });
     return info;
 }
 
@@ -201,12 +209,13 @@ void TSamplePreview::DefineProperties(TFiler& filer) {
 
 const TClassInfo& TSampleForm::StaticClassInfo() {
     using P = TPublished<TSampleForm>;
-    static const TClassInfo info = DeclareClass<TSampleForm, TComponent>("TSampleForm", {
-        P::Field("kvPrev1", &TSampleForm::kvPrev1),
-        P::Field("Settings1", &TSampleForm::Settings1),
-        P::Method("ButtonClick", &TSampleForm::ButtonClick),
-        P::Method("PageShown", &TSampleForm::PageShown),
-    });
+    static const TClassInfo info =
+        DeclareClass<TSampleForm, TComponent>("TSampleForm", {
+                                                                 P::Field("kvPrev1", &TSampleForm::kvPrev1),
+                                                                 P::Field("Settings1", &TSampleForm::Settings1),
+                                                                 P::Method("ButtonClick", &TSampleForm::ButtonClick),
+                                                                 P::Method("PageShown", &TSampleForm::PageShown),
+                                                             });
     return info;
 }
 

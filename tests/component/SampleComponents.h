@@ -117,7 +117,7 @@ class TSampleForm : public kvplatform::TComponent {
 public:
     explicit TSampleForm(kvplatform::TComponent* AOwner) : kvplatform::TComponent(AOwner) {}
 
-    TSamplePreview* kvPrev1 = nullptr;   // published fields
+    TSamplePreview* kvPrev1 = nullptr;  // published fields
     TSampleSettings* Settings1 = nullptr;
     int Clicks = 0;
     int LastPage = 0;

@@ -25,7 +25,8 @@ TEST(Chart, PictureHasTheRectanglesSizeAndHoldsLabelsAsText) {
     QString dump;
     for (const QString& op : DumpPicture(*picture->Handle()))
         if (op.startsWith(QStringLiteral("QtPaint text"))) dump += op.section(QLatin1Char('\''), 1, -2);
-    for (const char16_t* label : {u"東京都 1231", u"大阪府 881", u"神奈川県 869", u"愛知県 716", u"埼玉県 703", u"その他 8362"})
+    for (const char16_t* label :
+         {u"東京都 1231", u"大阪府 881", u"神奈川県 869", u"愛知県 716", u"埼玉県 703", u"その他 8362"})
         EXPECT_TRUE(dump.contains(QString::fromUtf16(label))) << QString::fromUtf16(label).toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("都道府県別の推計人口"))) << dump.toStdString();
 }

@@ -8,8 +8,8 @@
 #include "kvprev/platform/printing/DialogScript.h"
 #include "kvprev/platform/ui/Application.h"
 #include "kvprev/platform/ui/MessageBox.h"
-#include "tests/support/PdfPrinterTest.h"
 #include "kvprev/window/kvPrevFrm.h"
+#include "tests/support/PdfPrinterTest.h"
 
 #include <QTest>
 #include <QTimer>
@@ -85,7 +85,8 @@ TEST_F(Demo, TheButtonShowsTheChartPageAndItPrintsToPdf) {
     QString text;
     for (const QString& op : page)
         if (op.trimmed().startsWith(QStringLiteral("QtPaint text"))) text += op.section(QLatin1Char('\''), 1, -2);
-    for (const char16_t* label : {u"東京都 1231", u"大阪府 881", u"神奈川県 869", u"愛知県 716", u"埼玉県 703", u"その他 8362"})
+    for (const char16_t* label :
+         {u"東京都 1231", u"大阪府 881", u"神奈川県 869", u"愛知県 716", u"埼玉県 703", u"その他 8362"})
         EXPECT_EQ(text.count(QString::fromUtf16(label)), 1) << QString::fromUtf16(label).toStdString();
     EXPECT_GE(page.filter(QStringLiteral("QtPaint path")).size(), 6);  // the six slices and more
 
@@ -104,8 +105,10 @@ TEST_F(Demo, TheButtonShowsTheChartPageAndItPrintsToPdf) {
     EXPECT_TRUE(info.simplified().contains(QStringLiteral("Pages: 1"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
     printed = printed.simplified().remove(QLatin1Char(' '));
-    for (const char16_t* label : {u"東京都1231", u"大阪府881", u"神奈川県869", u"愛知県716", u"埼玉県703", u"その他8362", u"都道府県別の推計人口"})
-        EXPECT_TRUE(printed.contains(QString::fromUtf16(label))) << QString::fromUtf16(label).toStdString() << "\n" << printed.toStdString();
+    for (const char16_t* label : {u"東京都1231", u"大阪府881", u"神奈川県869", u"愛知県716", u"埼玉県703",
+                                  u"その他8362", u"都道府県別の推計人口"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf16(label))) << QString::fromUtf16(label).toStdString() << "\n"
+                                                                 << printed.toStdString();
 }
 
 TEST_F(Demo, WithoutPrintersThePageShowsOnTheStoredPaperAndPrintingSaysSo) {

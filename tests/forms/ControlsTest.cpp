@@ -138,9 +138,8 @@ TEST(MouseRouting, DisabledShapesLetClicksThroughToTheImageBelow) {
     frame->SetBounds(19, 19, 101, 101);
     frame->Brush().SetStyle(bsClear);
     std::vector<std::tuple<TMouseButton, int, int>> presses;
-    page->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton b, TShiftState, int x, int y) {
-        presses.emplace_back(b, x, y);
-    });
+    page->OnMouseDown =
+        TMouseEvent([&](TObject*, TMouseButton b, TShiftState, int x, int y) { presses.emplace_back(b, x, y); });
     // Through the window, so that Qt picks the widget under the cursor.
     QWindow* window = form->Widget()->windowHandle();
     QTest::mouseClick(window, Qt::RightButton, {}, QPoint(50, 60));
@@ -305,8 +304,8 @@ TEST(PopupMenus, TheChosenItemRunsAfterTheMenuCloses) {
         qmenu->close();
     });
     menu->Popup(40, 40);
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("現在の頁をコピー"), QStringLiteral("画面をコピー"), QStringLiteral("-"),
-                                  QStringLiteral("キャンセル")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("現在の頁をコピー"), QStringLiteral("画面をコピー"),
+                                  QStringLiteral("-"), QStringLiteral("キャンセル")}));
     EXPECT_EQ(enabled, (QList<bool>{true, false, true, true}));
     EXPECT_EQ(shortcut, QStringLiteral("Ctrl+C"));
     EXPECT_EQ(run, QStringList{QStringLiteral("現在の頁をコピー")});
@@ -342,18 +341,17 @@ TEST(Dragging, APressedImageFollowsTheMouseToItsDrop) {
         down = QPoint(x, y);
         page->BeginDrag(true);
     });
-    page->OnDragOver = TDragOverEvent([&](TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept) {
+    page->OnDragOver = TDragOverEvent([&](TObject* sender, TObject* source, int x, int y, TDragState state,
+                                          bool& accept) {
         accept = source == page;
         log << QStringLiteral("over %1").arg(int(state));
         auto* image = static_cast<TImage*>(sender);
         image->SetBounds(image->Left() + x - down.x(), image->Top() + y - down.y(), image->Width(), image->Height());
     });
-    page->OnDragDrop = TDragDropEvent([&](TObject*, TObject* source, int, int) {
-        log << QStringLiteral("drop %1").arg(source == page);
-    });
-    page->OnEndDrag = TEndDragEvent([&](TObject*, TObject* target, int, int) {
-        log << QStringLiteral("end %1").arg(target == page);
-    });
+    page->OnDragDrop = TDragDropEvent(
+        [&](TObject*, TObject* source, int, int) { log << QStringLiteral("drop %1").arg(source == page); });
+    page->OnEndDrag = TEndDragEvent(
+        [&](TObject*, TObject* target, int, int) { log << QStringLiteral("end %1").arg(target == page); });
     QWidget* w = page->Widget();
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(10, 20));
     EXPECT_TRUE(page->Dragging());

@@ -202,15 +202,16 @@ TEST_P(WindowManagerStates, FollowTheBorderIcons) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowManagerStates,
-    ::testing::Values(
-        StateCase{"MaximiseWithoutItsButton", TBorderIcons{biSystemMenu}, Qt::WindowMaximized, false, wsNormal},
-        StateCase{"MinimiseWithoutItsButton", TBorderIcons{biSystemMenu}, Qt::WindowMinimized, false, wsNormal},
-        StateCase{"MaximiseWithItsButton", TBorderIcons{biSystemMenu, biMaximize}, Qt::WindowMaximized, false,
-                  wsMaximized},
-        StateCase{"MaximisedByTheProgram", TBorderIcons{biSystemMenu}, Qt::WindowMaximized, true, wsMaximized}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowManagerStates,
+                         ::testing::Values(StateCase{"MaximiseWithoutItsButton", TBorderIcons{biSystemMenu},
+                                                     Qt::WindowMaximized, false, wsNormal},
+                                           StateCase{"MinimiseWithoutItsButton", TBorderIcons{biSystemMenu},
+                                                     Qt::WindowMinimized, false, wsNormal},
+                                           StateCase{"MaximiseWithItsButton", TBorderIcons{biSystemMenu, biMaximize},
+                                                     Qt::WindowMaximized, false, wsMaximized},
+                                           StateCase{"MaximisedByTheProgram", TBorderIcons{biSystemMenu},
+                                                     Qt::WindowMaximized, true, wsMaximized}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FlagsCase {
     const char* name;
@@ -256,8 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         FlagsCase{"Dialog", bsDialog, allIcons, fsNormal, Qt::Dialog, Qt::WindowCloseButtonHint,
                   Qt::WindowMinimizeButtonHint, false},
-        FlagsCase{"DialogHelp", bsDialog, TBorderIcons{biSystemMenu, biHelp}, fsNormal, Qt::Dialog,
-                  Qt::WindowContextHelpButtonHint, {}, false},
+        FlagsCase{"DialogHelp",
+                  bsDialog,
+                  TBorderIcons{biSystemMenu, biHelp},
+                  fsNormal,
+                  Qt::Dialog,
+                  Qt::WindowContextHelpButtonHint,
+                  {},
+                  false},
         FlagsCase{"ToolWindow", bsToolWindow, allIcons, fsNormal, Qt::Tool, {}, Qt::WindowMaximizeButtonHint, false},
         FlagsCase{"SizeToolWin", bsSizeToolWin, allIcons, fsNormal, Qt::Tool, {}, {}, true},
         FlagsCase{"StayOnTop", bsSizeable, allIcons, fsStayOnTop, Qt::Window, Qt::WindowStaysOnTopHint, {}, true}),

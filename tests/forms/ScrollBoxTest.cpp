@@ -126,8 +126,8 @@ TEST(ScrollBox, WheelEventsReachOnMouseWheel) {
     });
     QWidget* viewport = a.box->ClientWidget();
     auto wheel = [&](int delta) {
-        QWheelEvent e(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(viewport, &e);
     };
     wheel(-120);

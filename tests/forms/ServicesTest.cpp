@@ -40,16 +40,16 @@ TEST_P(MessageBoxDefaults, TheRecorderAnswersWithTheDefaultButton) {
     EXPECT_EQ(MessageBox(QStringLiteral("t"), QStringLiteral("c"), GetParam().flags), GetParam().answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, MessageBoxDefaults,
-    ::testing::Values(DefaultAnswerCase{"Ok", MB_OK | MB_ICONINFORMATION, IDOK},
-                      DefaultAnswerCase{"OkCancel", MB_OKCANCEL, IDOK},
-                      DefaultAnswerCase{"OkCancelSecond", MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
-                      DefaultAnswerCase{"YesNo", MB_YESNO | MB_ICONQUESTION, IDYES},
-                      DefaultAnswerCase{"YesNoSecond", MB_YESNO | MB_DEFBUTTON2, IDNO},
-                      DefaultAnswerCase{"YesNoCancelThird", MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-                      DefaultAnswerCase{"DefaultBeyondTheButtons", MB_OK | MB_DEFBUTTON3, IDOK}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, MessageBoxDefaults,
+                         ::testing::Values(DefaultAnswerCase{"Ok", MB_OK | MB_ICONINFORMATION, IDOK},
+                                           DefaultAnswerCase{"OkCancel", MB_OKCANCEL, IDOK},
+                                           DefaultAnswerCase{"OkCancelSecond", MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+                                           DefaultAnswerCase{"YesNo", MB_YESNO | MB_ICONQUESTION, IDYES},
+                                           DefaultAnswerCase{"YesNoSecond", MB_YESNO | MB_DEFBUTTON2, IDNO},
+                                           DefaultAnswerCase{"YesNoCancelThird", MB_YESNOCANCEL | MB_DEFBUTTON3,
+                                                             IDCANCEL},
+                                           DefaultAnswerCase{"DefaultBeyondTheButtons", MB_OK | MB_DEFBUTTON3, IDOK}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageBoxes, RecordersKeepEveryCallAndNest) {
     TMessageBoxRecorder outer(IDNO);

@@ -36,13 +36,14 @@ public:
 
 const TClassInfo& TStoredForm::StaticClassInfo() {
     using P = TPublished<TStoredForm>;
-    static const TClassInfo info = DeclareClass<TStoredForm, TForm>("TStoredForm", {
-        P::Field("Button1", &TStoredForm::Button1),
-        P::Field("Panel1", &TStoredForm::Panel1),
-        P::Field("Button2", &TStoredForm::Button2),
-        P::Method("Button1Click", &TStoredForm::Button1Click),
-        P::Method("Button2Click", &TStoredForm::Button2Click),
-    });
+    static const TClassInfo info =
+        DeclareClass<TStoredForm, TForm>("TStoredForm", {
+                                                            P::Field("Button1", &TStoredForm::Button1),
+                                                            P::Field("Panel1", &TStoredForm::Panel1),
+                                                            P::Field("Button2", &TStoredForm::Button2),
+                                                            P::Method("Button1Click", &TStoredForm::Button1Click),
+                                                            P::Method("Button2Click", &TStoredForm::Button2Click),
+                                                        });
     return info;
 }
 
@@ -86,7 +87,9 @@ int otherShownWindows(const QWidget* except) {
 class StoredForm : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const TClassInfo* info : {&TButton::StaticClassInfo(), &TPanel::StaticClassInfo(), &TPopupMenu::StaticClassInfo()}) RegisterClass(*info);
+        for (const TClassInfo* info :
+             {&TButton::StaticClassInfo(), &TPanel::StaticClassInfo(), &TPopupMenu::StaticClassInfo()})
+            RegisterClass(*info);
     }
     void TearDown() override {
         form_.reset();
@@ -185,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, StoredFormBadInput,
     end
   end
 end
-)", "TGaugeNobodyRegistered"},
+)",
+                                                   "TGaugeNobodyRegistered"},
                                            BadForm{"ParentIsNotAControl", R"(object StoredForm: TStoredForm
   object Button1: TButton
     Caption = 'Button1'
@@ -196,7 +200,8 @@ end
     end
   end
 end
-)", "Holder1"},
+)",
+                                                   "Holder1"},
                                            BadForm{"ParentThatDoesNotExist", R"(object StoredForm: TStoredForm
   object Button1: TButton
     Caption = 'Button1'
@@ -207,7 +212,8 @@ end
     end
   end
 end
-)", "Panel9"}),
+)",
+                                                   "Panel9"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -15,11 +15,11 @@ namespace {
 
 void drawOddThings(TCanvas& c) {
     HDC dc = c.Handle();
-    c.Rectangle(300, 300, 100, 100);      // reversed
-    c.Ellipse(-50, -50, -10, -90);        // negative
-    c.FillRect(RECT{10, 10, 10, 10});     // empty
-    c.FrameRect(RECT{50, 50, 20, 20});    // reversed
-    c.TextOut(-100, -100, QString());     // empty text
+    c.Rectangle(300, 300, 100, 100);    // reversed
+    c.Ellipse(-50, -50, -10, -90);      // negative
+    c.FillRect(RECT{10, 10, 10, 10});   // empty
+    c.FrameRect(RECT{50, 50, 20, 20});  // reversed
+    c.TextOut(-100, -100, QString());   // empty text
     c.TextOut(100000, 100000, QStringLiteral("far away"));
     c.Pen().SetWidth(-5);
     c.LineTo(-2000000000, 2000000000);
@@ -82,14 +82,16 @@ TEST(Readme, UsageExampleWritesAPdfWithItsText) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.pdf"));
     TMetafile page;
-    page.SetMMWidth(21000); page.SetMMHeight(29700);
+    page.SetMMWidth(21000);
+    page.SetMMHeight(29700);
     InfoDC printer(DeviceCaps::forPixels(4961, 7016, 600, 600));
     {
         TMetafileCanvas c(&page, &printer);
         SetMapMode(c.Handle(), MM_ANISOTROPIC);
         SetWindowExtEx(c.Handle(), 2100, 2970);
         SetViewportExtEx(c.Handle(), page.Width(), page.Height());
-        c.Font().SetName("ＭＳ 明朝"); c.Font().SetHeight(-37);
+        c.Font().SetName("ＭＳ 明朝");
+        c.Font().SetHeight(-37);
         c.TextOut(200, 300, "御見積書");
         c.Rectangle(200, 400, 1900, 1400);
     }

@@ -35,8 +35,8 @@ QStringList drawText(const QString& text, RECT rect, UINT format) {
 
 struct AlignCase {
     UINT format;
-    int xFromLeft;   // 0 left, 1 centre, 2 right
-    int yFromTop;    // 0 top, 1 centre, 2 bottom
+    int xFromLeft;  // 0 left, 1 centre, 2 right
+    int yFromTop;   // 0 top, 1 centre, 2 bottom
 };
 
 class DrawTextAlign : public ::testing::TestWithParam<AlignCase> {};
@@ -76,7 +76,8 @@ TEST(DrawText, AmpersandUnderlinesTheNextCharacterAndTwoDrawOne) {
 }
 
 TEST(DrawText, NoPrefixDrawsTheAmpersandAndNoClipLeavesTheRectangle) {
-    const QStringList ops = drawText(QStringLiteral("A&B"), RECT{0, 0, 10, 10}, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    const QStringList ops =
+        drawText(QStringLiteral("A&B"), RECT{0, 0, 10, 10}, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     EXPECT_EQ(OpsOfKind(ops, "ExtTextOut"), QStringList{"ExtTextOut 0,0 opt=0 'A&B'"});
     EXPECT_TRUE(OpsOfKind(ops, "FillRect").isEmpty());
 }

@@ -1,7 +1,7 @@
 // Large glyphs come from cached images that look as Qt's own outline filling
 // does, and the cache keeps to its cap whatever is drawn.
-#include "kvprev/platform/graphics/PicturePaint.h"
 #include "kvprev/platform/graphics/GlyphImageCache.h"
+#include "kvprev/platform/graphics/PicturePaint.h"
 #include "kvprev/platform/graphics/RenderTargets.h"
 #include "kvprev/platform/text/FaceSubstitution.h"
 
@@ -65,7 +65,8 @@ TEST_P(GlyphImages, LookLikeQtsOutlineFilling) {
         x += a.x();
     }
     const QSize size(int(std::ceil(x * c.scale)) + 20, int(std::ceil((font.ascent() + font.descent()) * c.scale)) + 20);
-    const QTransform toLogical = QTransform::fromTranslate(c.origin.x(), c.origin.y()) * QTransform::fromScale(c.scale, c.scale);
+    const QTransform toLogical =
+        QTransform::fromTranslate(c.origin.x(), c.origin.y()) * QTransform::fromScale(c.scale, c.scale);
 
     QImage qt = blank(size, c.dpr);
     {
@@ -127,7 +128,8 @@ TEST(GlyphImageCache, NeverGrowsPastItsCap) {
     QPainter p(&image);
     for (int size = 0; size < 20; ++size)
         for (QRgb color : {qRgb(0, 0, 0), qRgb(0, 0, 128)}) {
-            ASSERT_TRUE(cache.draw(p, font, glyphs, positions, QTransform::fromScale(1 + size * 0.1, 1 + size * 0.1), color));
+            ASSERT_TRUE(
+                cache.draw(p, font, glyphs, positions, QTransform::fromScale(1 + size * 0.1, 1 + size * 0.1), color));
             ASSERT_LE(cache.bytes(), cache.cap());
         }
     EXPECT_GT(cache.count(), 0u);

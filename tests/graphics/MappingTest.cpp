@@ -40,10 +40,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Mapping,
     ::testing::Values(
         // (x - window origin) * viewport extent / window extent + viewport origin
-        MappingCase{"page units to a 180 dpi printer", MM_ANISOTROPIC, {0, 0}, {2099, 2968}, {0, 0}, {1487, 2103}, {2099, 2968}, {1487, 2103}},
+        MappingCase{"page units to a 180 dpi printer",
+                    MM_ANISOTROPIC,
+                    {0, 0},
+                    {2099, 2968},
+                    {0, 0},
+                    {1487, 2103},
+                    {2099, 2968},
+                    {1487, 2103}},
         MappingCase{"half scale", MM_ANISOTROPIC, {0, 0}, {2000, 1000}, {0, 0}, {1000, 500}, {400, 300}, {200, 150}},
-        MappingCase{"both origins", MM_ANISOTROPIC, {-50, -20}, {100, 100}, {-32, -43}, {200, 100}, {10, 10}, {88, -13}},
-        MappingCase{"mirrored viewport", MM_ANISOTROPIC, {0, 0}, {100, 100}, {500, 500}, {-100, -100}, {30, 40}, {470, 460}},
+        MappingCase{
+            "both origins", MM_ANISOTROPIC, {-50, -20}, {100, 100}, {-32, -43}, {200, 100}, {10, 10}, {88, -13}},
+        MappingCase{
+            "mirrored viewport", MM_ANISOTROPIC, {0, 0}, {100, 100}, {500, 500}, {-100, -100}, {30, 40}, {470, 460}},
         MappingCase{"text mode ignores extents", MM_TEXT, {10, 10}, {5, 5}, {0, 0}, {50, 50}, {30, 40}, {20, 30}},
         MappingCase{"zero extents are refused", MM_ANISOTROPIC, {0, 0}, {0, 0}, {0, 0}, {0, 7}, {30, 40}, {30, 40}}),
     [](const auto& info) { return TestCaseName(info.param.name); });

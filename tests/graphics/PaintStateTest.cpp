@@ -54,7 +54,10 @@ protected:
         switch (m) {
             case PdmWidth: return 2100;
             case PdmHeight: return 2970;
-            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 254;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 254;
             case PdmDevicePixelRatio: return 1;
             case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
             case PdmDepth: return 32;
@@ -91,8 +94,8 @@ TEST(PaintState, ClipIsAlwaysSetAndStateOnlyOnChange) {
     const CountingEngine& e = device.engine;
     EXPECT_GE(e.drawings, 100);
     EXPECT_EQ(e.unclipped, 0);
-    EXPECT_LE(e.clips, 2);    // the device's, and none per drawing
-    EXPECT_LE(e.pens, 4);     // text and lines share one black pen
+    EXPECT_LE(e.clips, 2);  // the device's, and none per drawing
+    EXPECT_LE(e.pens, 4);   // text and lines share one black pen
     EXPECT_LE(e.brushes, 4);
 }
 

@@ -10,7 +10,8 @@
 // A 1:1 reference device: 254 dpi, so one pixel is 0.1 mm.
 inline kvplatform::DeviceCaps PageUnitDevice() { return kvplatform::DeviceCaps::forPixels(2100, 2970, 254, 254); }
 
-inline QStringList RecordOps(const std::function<void(kvplatform::TCanvas&)>& draw, const kvplatform::DeviceCaps& caps = PageUnitDevice()) {
+inline QStringList RecordOps(const std::function<void(kvplatform::TCanvas&)>& draw,
+                             const kvplatform::DeviceCaps& caps = PageUnitDevice()) {
     kvplatform::TMetafile picture;
     kvplatform::InfoDC reference(caps);
     {

@@ -40,7 +40,8 @@ TEST(Recording, TextOutWithASolidBrushPaintsItsBackground) {
     });
     EXPECT_EQ(OpsOfKind(ops, "SetTextColor"), QStringList{"SetTextColor $FF0000"});
     EXPECT_EQ(OpsOfKind(ops, "SetBkMode"), (QStringList{"SetBkMode 2", "SetBkMode 1"}));
-    EXPECT_EQ(OpsOfKind(ops, "ExtTextOut"), (QStringList{"ExtTextOut 10,20 opt=0 '印刷abc'", "ExtTextOut 10,80 opt=0 'x'"}));
+    EXPECT_EQ(OpsOfKind(ops, "ExtTextOut"),
+              (QStringList{"ExtTextOut 10,20 opt=0 '印刷abc'", "ExtTextOut 10,80 opt=0 'x'"}));
 }
 
 TEST(Recording, ExtTextOutKeepsItsAdvancesAndClipRect) {
@@ -107,7 +108,7 @@ TEST(GdiObjectsTest, SelectedObjectsOutliveDeleteAndStockObjectsStay) {
     InfoDC dc(PageUnitDevice());
     HPEN pen = CreatePen(PS_DASH, 0, clGray);
     EXPECT_EQ(SelectObject(&dc, pen), GetStockObject(BLACK_PEN));
-    EXPECT_TRUE(DeleteObject(pen));       // deferred: still selected
+    EXPECT_TRUE(DeleteObject(pen));  // deferred: still selected
     EXPECT_EQ(GetObjectW(pen, 0, nullptr), int(sizeof(LOGPEN)));
     SelectObject(&dc, GetStockObject(BLACK_PEN));
     EXPECT_EQ(GetObjectW(pen, 0, nullptr), 0);  // gone once deselected

@@ -133,8 +133,8 @@ TEST(ReferenceRender, PdfKeepsTextAndInk) {
     for (const char* expected : {"印刷 Ag37", "印刷 Ag90", "印刷 Ag180", "印刷 Ag420", "色つき", "切り取り文字"})
         EXPECT_TRUE(extracted.contains(QString::fromUtf8(expected))) << extracted.toStdString();
     QProcess raster;
-    raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
-                            dir.filePath(QStringLiteral("page"))});
+    raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                            QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("page"))});
     ASSERT_TRUE(raster.waitForFinished(20000));
     compareWithReference(QImage(dir.filePath(QStringLiteral("page.png"))), QStringLiteral("reference-pdf.png"));
 }

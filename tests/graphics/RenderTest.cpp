@@ -149,7 +149,8 @@ TEST(Render, ThinAndDottedPens) {
     int solid = 0, dotted = 0;
     for (int x = 10; x < 410; ++x) {
         solid += qGray(image.pixel(x, 200)) < 200;
-        dotted += qGray(image.pixel(x, 400)) < 200 || qGray(image.pixel(x, 399)) < 200 || qGray(image.pixel(x, 401)) < 200;
+        dotted +=
+            qGray(image.pixel(x, 400)) < 200 || qGray(image.pixel(x, 399)) < 200 || qGray(image.pixel(x, 401)) < 200;
     }
     EXPECT_EQ(solid, 400);
     EXPECT_GT(dotted, 100);
@@ -170,7 +171,8 @@ void drawTurned(TCanvas& c, const QString& face, int escapement, const QString& 
 }
 
 TEST(Render, EscapementTurnsTheLineCounterClockwise) {
-    const QImage up = drawDirect([](TCanvas& c) { drawTurned(c, QStringLiteral("IPAGothic"), 900, QStringLiteral("ABCDE")); }, 420, 594);
+    const QImage up = drawDirect(
+        [](TCanvas& c) { drawTurned(c, QStringLiteral("IPAGothic"), 900, QStringLiteral("ABCDE")); }, 420, 594);
     const QRect box = inkBounds(up);
     EXPECT_GT(box.height(), 2 * box.width());
     EXPECT_LE(box.bottom(), 200 + 2);  // the line runs upward from the reference point (x 200, y 200 px)
@@ -181,7 +183,7 @@ TEST(Render, VerticalFaceWritesDownwardWithUprightCharacters) {
         [](TCanvas& c) { drawTurned(c, QStringLiteral("@IPAMincho"), 2700, QStringLiteral("縦書き、ー")); }, 420, 594);
     const QRect box = inkBounds(image);
     EXPECT_GT(box.height(), 3 * box.width());
-    EXPECT_GE(box.top(), 200 - 2);  // runs downward from the reference point
+    EXPECT_GE(box.top(), 200 - 2);    // runs downward from the reference point
     EXPECT_LT(box.right(), 200 + 2);  // and extends to its left
 }
 

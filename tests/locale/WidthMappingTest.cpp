@@ -26,8 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BothWays,
                                            WidthCase{"Katakana", u"ﾄﾗｸﾀ", u"トラクタ"},
                                            WidthCase{"VoicedKana", u"ｶﾞｷﾞﾊﾟｳﾞｰ", u"ガギパヴー"},
                                            WidthCase{"Punctuation", u"｢ｱｲ｣｡､･", u"「アイ」。、・"},
-                                           WidthCase{"Yen", u"¥100", u"￥１００"},
-                                           WidthCase{"Empty", u"", u""}),
+                                           WidthCase{"Yen", u"¥100", u"￥１００"}, WidthCase{"Empty", u"", u""}),
                          [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
 
 TEST(WidthMapping, LeavesOtherCharactersAlone) {

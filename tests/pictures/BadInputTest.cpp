@@ -27,13 +27,10 @@ namespace {
 std::atomic<std::size_t> largestAllocation{0};
 }
 
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     std::size_t seen = largestAllocation.load(std::memory_order_relaxed);
-    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {}
+    if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
@@ -49,8 +46,7 @@ using Reader = TDib (*)(std::span<const std::uint8_t>);
 // Runs load and returns the text of the error of kind E it raises; fails the
 // test when it raises nothing.
 template <class E = EInvalidGraphic, class F>
-std::string ErrorOf(F load)
-{
+std::string ErrorOf(F load) {
     try {
         load();
     } catch (const E& e) {
@@ -66,8 +62,7 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
 };
 
-TEST_F(BadFileTest, MissingFilesRaiseTheOpenErrorNamingTheFile)
-{
+TEST_F(BadFileTest, MissingFilesRaiseTheOpenErrorNamingTheFile) {
     for (const char* name :
          {"absent.bmp", "absent.ico", "absent.jpg", "absent.jpeg", "absent.png", "absent.gif", "absent.emf"}) {
         TPicture picture;
@@ -77,8 +72,7 @@ TEST_F(BadFileTest, MissingFilesRaiseTheOpenErrorNamingTheFile)
     }
 }
 
-TEST_F(BadFileTest, UnknownKindsRaiseAnErrorNamingTheFile)
-{
+TEST_F(BadFileTest, UnknownKindsRaiseAnErrorNamingTheFile) {
     for (const char* name : {"picture.xyz", "no-extension", "picture.bmp.txt", "picture.tif"}) {
         WriteBytes(Path(name), FixtureBytes("bmp-24bit.bmp"));
         TPicture picture;
@@ -88,21 +82,19 @@ TEST_F(BadFileTest, UnknownKindsRaiseAnErrorNamingTheFile)
     }
 }
 
-TEST_F(BadFileTest, ADirectoryIsNotAPicture)
-{
+TEST_F(BadFileTest, ADirectoryIsNotAPicture) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
     TPicture picture;
     EXPECT_THROW(picture.LoadFromFile(Path("folder.png")), Exception);
 }
 
-TEST_F(BadFileTest, DataOfAnotherKindUnderAnExtensionIsRefused)
-{
+TEST_F(BadFileTest, DataOfAnotherKindUnderAnExtensionIsRefused) {
     struct Case {
         const char* name;
         const char* fixture;
     };
     const Case cases[] = {
-        {"png.bmp", "png-rgba.png"}, {"bmp.png", "bmp-24bit.bmp"}, {"gif.jpg", "gif-plain.gif"},
+        {"png.bmp", "png-rgba.png"},       {"bmp.png", "bmp-24bit.bmp"}, {"gif.jpg", "gif-plain.gif"},
         {"jpeg.gif", "jpeg-baseline.jpg"}, {"bmp.ico", "bmp-24bit.bmp"}, {"ico.jpeg", "icon-png.ico"},
     };
     for (const Case& c : cases) {
@@ -113,8 +105,7 @@ TEST_F(BadFileTest, DataOfAnotherKindUnderAnExtensionIsRefused)
     }
 }
 
-TEST_F(BadFileTest, DataThatIsNoMetafileIsNotCalledABrokenEmf)
-{
+TEST_F(BadFileTest, DataThatIsNoMetafileIsNotCalledABrokenEmf) {
     for (const char* name : {"bmp.wmf", "bmp.emf"}) {
         WriteBytes(Path(name), FixtureBytes("bmp-24bit.bmp"));
         TPicture picture;
@@ -125,8 +116,7 @@ TEST_F(BadFileTest, DataThatIsNoMetafileIsNotCalledABrokenEmf)
     }
 }
 
-TEST_F(BadFileTest, AFailedLoadKeepsWhatTheHolderHeld)
-{
+TEST_F(BadFileTest, AFailedLoadKeepsWhatTheHolderHeld) {
     TPicture picture;
     picture.LoadFromFile(FixturePath("bmp-24bit.bmp"));
     const TGraphic* before = picture.Graphic();
@@ -144,15 +134,14 @@ struct ReaderCase {
 };
 
 const ReaderCase kReaders[] = {
-    {"bmp-1bit.bmp", DecodeBmp},       {"bmp-8bit-rle.bmp", DecodeBmp},     {"bmp-24bit.bmp", DecodeBmp},
-    {"bmp-32bit-alpha.bmp", DecodeBmp}, {"bmp-os2-4bit.bmp", DecodeBmp},     {"png-palette.png", DecodePng},
-    {"png-interlaced.png", DecodePng},  {"png-rgba16.png", DecodePng},       {"jpeg-baseline.jpg", DecodeJpeg},
+    {"bmp-1bit.bmp", DecodeBmp},          {"bmp-8bit-rle.bmp", DecodeBmp},   {"bmp-24bit.bmp", DecodeBmp},
+    {"bmp-32bit-alpha.bmp", DecodeBmp},   {"bmp-os2-4bit.bmp", DecodeBmp},   {"png-palette.png", DecodePng},
+    {"png-interlaced.png", DecodePng},    {"png-rgba16.png", DecodePng},     {"jpeg-baseline.jpg", DecodeJpeg},
     {"jpeg-progressive.jpg", DecodeJpeg}, {"gif-plain.gif", DecodeGif},      {"gif-interlaced.gif", DecodeGif},
-    {"icon-32bit.ico", DecodeIco},      {"icon-4bit-mask.ico", DecodeIco},   {"icon-png.ico", DecodeIco},
+    {"icon-32bit.ico", DecodeIco},        {"icon-4bit-mask.ico", DecodeIco}, {"icon-png.ico", DecodeIco},
 };
 
-TEST(TruncatedDataTest, EveryReaderRefusesACutFile)
-{
+TEST(TruncatedDataTest, EveryReaderRefusesACutFile) {
     for (const ReaderCase& c : kReaders) {
         const std::vector<std::uint8_t> whole = FixtureBytes(c.fixture);
         ASSERT_NO_THROW(c.read(whole)) << c.fixture;
@@ -167,8 +156,7 @@ TEST(TruncatedDataTest, EveryReaderRefusesACutFile)
 // The directory entry of the 32-pixel image of icon-32bit.ico, listed second.
 constexpr std::size_t kLargestIconEntry = 6 + 16;
 
-TEST(CorruptDataTest, DamagedChecksumsAndRecordsAreRefused)
-{
+TEST(CorruptDataTest, DamagedChecksumsAndRecordsAreRefused) {
     std::vector<std::uint8_t> png = FixtureBytes("png-rgba.png");
     png[40] ^= 0x55;  // inside the first chunk after the header: its checksum fails
     EXPECT_THROW(DecodePng(png), EInvalidGraphic);
@@ -188,17 +176,14 @@ TEST(CorruptDataTest, DamagedChecksumsAndRecordsAreRefused)
 }
 
 // Fixes the checksum of the PNG chunk starting at offset (its length field).
-void FixPngCrc(std::vector<std::uint8_t>& png, std::size_t offset, std::size_t length)
-{
+void FixPngCrc(std::vector<std::uint8_t>& png, std::size_t offset, std::size_t length) {
     const uLong crc = crc32(0, png.data() + offset + 4, uInt(length + 4));
     SetU32BE(png, offset + 8 + length, std::uint32_t(crc));
 }
 
-std::size_t FindJpegFrameHeader(const std::vector<std::uint8_t>& jpeg)
-{
+std::size_t FindJpegFrameHeader(const std::vector<std::uint8_t>& jpeg) {
     for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2))
-            return i;
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i;
     return 0;
 }
 
@@ -208,8 +193,7 @@ struct HugeCase {
     Reader read;
 };
 
-std::vector<HugeCase> HugeCases()
-{
+std::vector<HugeCase> HugeCases() {
     std::vector<HugeCase> out;
     auto bmp = [&](const char* name, std::uint32_t width, std::uint32_t height) {
         std::vector<std::uint8_t> b = FixtureBytes("bmp-24bit.bmp");
@@ -259,8 +243,7 @@ std::vector<HugeCase> HugeCases()
     return out;
 }
 
-TEST(HugeClaimTest, GiantSizesAreRefusedBeforeThePixelsAreAllocated)
-{
+TEST(HugeClaimTest, GiantSizesAreRefusedBeforeThePixelsAreAllocated) {
     for (const HugeCase& c : HugeCases()) {
         largestAllocation = 0;
         const std::string message = ErrorOf([&] { c.read(c.bytes); });

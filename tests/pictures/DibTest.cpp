@@ -15,33 +15,29 @@ using namespace kvplatform;
 
 namespace {
 
-TEST(DibTest, RowsArePaddedToThirtyTwoBits)
-{
+TEST(DibTest, RowsArePaddedToThirtyTwoBits) {
     struct Case {
         int width, bitCount;
         std::size_t stride;
     };
     const Case cases[] = {{1, 1, 4}, {32, 1, 4}, {33, 1, 8}, {9, 4, 8}, {5, 8, 8}, {37, 24, 112}, {3, 32, 12}};
-    for (const Case& c : cases)
-        EXPECT_EQ(DibStride(c.width, c.bitCount), c.stride) << c.width << " x " << c.bitCount;
+    for (const Case& c : cases) EXPECT_EQ(DibStride(c.width, c.bitCount), c.stride) << c.width << " x " << c.bitCount;
 }
 
-TEST(DibTest, ScanLineCountsFromTheTopWhileRowsAreStoredBottomFirst)
-{
+TEST(DibTest, ScanLineCountsFromTheTopWhileRowsAreStoredBottomFirst) {
     TDib dib(2, 3, 8);
     dib.ScanLine(0)[0] = 7;  // top row
     EXPECT_EQ(dib.Bits()[2 * dib.Stride()], 7);
     EXPECT_EQ(dib.Palette().size(), 256u);
 }
 
-TEST(DibTest, RefusesSizesBeyondTheLimitsBeforeAllocating)
-{
+TEST(DibTest, RefusesSizesBeyondTheLimitsBeforeAllocating) {
     struct Case {
         std::int64_t width, height;
         int bitCount;
     };
     const Case cases[] = {
-        {0, 5, 24}, {5, 0, 24}, {-3, 5, 24}, {kMaxPictureSide + 1, 1, 1}, {1, kMaxPictureSide + 1, 1},
+        {0, 5, 24},         {5, 0, 24}, {-3, 5, 24}, {kMaxPictureSide + 1, 1, 1}, {1, kMaxPictureSide + 1, 1},
         {16384, 16384, 32},  // 1 GiB of pixels
         {8, 8, 16},          // no such depth in memory
     };
@@ -50,8 +46,7 @@ TEST(DibTest, RefusesSizesBeyondTheLimitsBeforeAllocating)
     EXPECT_NO_THROW(TDib(kMaxPictureSide, 1, 32));
 }
 
-TEST(DibTest, TheMemoryLimitCanBeLowered)
-{
+TEST(DibTest, TheMemoryLimitCanBeLowered) {
     SetPictureMemoryLimit(1 << 20);
     EXPECT_THROW(TDib(1024, 1025, 8), EInvalidGraphic);
     EXPECT_NO_THROW(TDib(1024, 1024, 8));
@@ -65,8 +60,7 @@ struct Packed {
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
 };
 
-Packed Pack(const TDib& dib, std::span<const RGBQUAD> palette = {})
-{
+Packed Pack(const TDib& dib, std::span<const RGBQUAD> palette = {}) {
     DWORD infoSize = 0, imageSize = 0;
     GetDIBSizes(dib, infoSize, imageSize);
     Packed p{std::vector<std::uint8_t>(infoSize), std::vector<std::uint8_t>(imageSize)};
@@ -74,8 +68,7 @@ Packed Pack(const TDib& dib, std::span<const RGBQUAD> palette = {})
     return p;
 }
 
-TEST(DibTest, GetDIBSizesCountsTheHeaderTheColourTableAndThePaddedRows)
-{
+TEST(DibTest, GetDIBSizesCountsTheHeaderTheColourTableAndThePaddedRows) {
     const TBitmap eight(TDib(37, 23, 8)), true24(TDib(37, 23, 24)), mono(TDib(33, 2, 1));
     DWORD info = 0, image = 0;
     GetDIBSizes(eight.Dib(), info, image);
@@ -89,8 +82,7 @@ TEST(DibTest, GetDIBSizesCountsTheHeaderTheColourTableAndThePaddedRows)
     EXPECT_EQ(image, 8u * 2);
 }
 
-TEST(DibTest, GetDIBWritesTheHeaderPaletteAndRows)
-{
+TEST(DibTest, GetDIBWritesTheHeaderPaletteAndRows) {
     TBitmap bitmap;
     bitmap.LoadFromBuffer(FixtureBytes("bmp-4bit.bmp"));
     const Packed p = Pack(bitmap.Dib(), bitmap.Palette());
@@ -106,8 +98,7 @@ TEST(DibTest, GetDIBWritesTheHeaderPaletteAndRows)
     EXPECT_TRUE(std::equal(p.bits.begin(), p.bits.end(), bitmap.Dib().Bits().begin()));
 }
 
-TEST(DibTest, ABitmapPictureGivesItsDibWithItsPalette)
-{
+TEST(DibTest, ABitmapPictureGivesItsDibWithItsPalette) {
     TBitmap bitmap;
     bitmap.LoadFromBuffer(FixtureBytes("bmp-8bit.bmp"));
     DWORD infoSize = 0, imageSize = 0;
@@ -118,8 +109,7 @@ TEST(DibTest, ABitmapPictureGivesItsDibWithItsPalette)
     EXPECT_EQ(image, bitmap.Image());
 }
 
-TEST(DibTest, GetDIBTakesTheGivenPaletteAndFailsForAnEmptyBitmap)
-{
+TEST(DibTest, GetDIBTakesTheGivenPaletteAndFailsForAnEmptyBitmap) {
     const RGBQUAD red{0, 0, 255, 0};
     const RGBQUAD palette[] = {red};
     const Packed p = Pack(TDib(4, 4, 8), palette);
@@ -129,8 +119,7 @@ TEST(DibTest, GetDIBTakesTheGivenPaletteAndFailsForAnEmptyBitmap)
     EXPECT_FALSE(GetDIB(TDib(), {}, info, bits));
 }
 
-TEST(DibTest, PackedFormReadsBackAsTheSameImage)
-{
+TEST(DibTest, PackedFormReadsBackAsTheSameImage) {
     for (const char* file : {"bmp-1bit.bmp", "bmp-4bit.bmp", "bmp-8bit.bmp", "bmp-24bit.bmp", "bmp-32bit-alpha.bmp"}) {
         TBitmap bitmap;
         bitmap.LoadFromBuffer(FixtureBytes(file));
@@ -141,8 +130,7 @@ TEST(DibTest, PackedFormReadsBackAsTheSameImage)
     }
 }
 
-TEST(DibTest, PackedFormWithTheTopRowFirstOrSixteenBits)
-{
+TEST(DibTest, PackedFormWithTheTopRowFirstOrSixteenBits) {
     // Two rows of two 5-5-5 pixels, top row first: red, green / blue, white.
     BITMAPINFOHEADER header;
     header.biWidth = 2;
@@ -162,8 +150,7 @@ TEST(DibTest, PackedFormWithTheTopRowFirstOrSixteenBits)
     EXPECT_TRUE(ImageFromDIB(reinterpret_cast<const BITMAPINFO*>(&header), rows, DIB_PAL_COLORS).isNull());
 }
 
-TEST(DibTest, FromImagePicksTheDepthAndRoundTrips)
-{
+TEST(DibTest, FromImagePicksTheDepthAndRoundTrips) {
     QImage rgb(5, 3, QImage::Format_RGB32);
     rgb.fill(qRgb(10, 20, 30));
     rgb.setPixel(4, 2, qRgb(200, 100, 0));

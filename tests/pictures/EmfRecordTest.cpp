@@ -23,39 +23,30 @@ namespace {
 // (254 mm), the records added, and the end-of-file record.
 class EmfBuilder {
 public:
-    explicit EmfBuilder(RECT frame = {0, 0, 2540, 2540}, std::uint16_t handles = 8)
-    {
+    explicit EmfBuilder(RECT frame = {0, 0, 2540, 2540}, std::uint16_t handles = 8) {
         PutU32(out_, EMR_HEADER);
         PutU32(out_, 88);
-        for (LONG v : {0, 0, 96, 96})
-            PutU32(out_, std::uint32_t(v));
-        for (LONG v : {frame.left, frame.top, frame.right, frame.bottom})
-            PutU32(out_, std::uint32_t(v));
+        for (LONG v : {0, 0, 96, 96}) PutU32(out_, std::uint32_t(v));
+        for (LONG v : {frame.left, frame.top, frame.right, frame.bottom}) PutU32(out_, std::uint32_t(v));
         PutU32(out_, kEmfSignature);
         PutU32(out_, 0x10000);
         PutU32(out_, 0);  // bytes, set by finish
         PutU32(out_, 0);  // records, set by finish
         PutU16(out_, handles);
         PutU16(out_, 0);
-        for (int i = 0; i < 3; ++i)
-            PutU32(out_, 0);
-        for (std::uint32_t v : {960u, 960u, 254u, 254u})
-            PutU32(out_, v);
+        for (int i = 0; i < 3; ++i) PutU32(out_, 0);
+        for (std::uint32_t v : {960u, 960u, 254u, 254u}) PutU32(out_, v);
     }
 
     // A record of 32-bit fields.
-    EmfBuilder& add(std::uint32_t type, std::initializer_list<std::int64_t> fields)
-    {
+    EmfBuilder& add(std::uint32_t type, std::initializer_list<std::int64_t> fields) {
         std::vector<std::uint8_t> body;
-        for (std::int64_t f : fields)
-            PutU32(body, std::uint32_t(f));
+        for (std::int64_t f : fields) PutU32(body, std::uint32_t(f));
         return raw(type, body);
     }
     // A record with its body as bytes (padded to 32 bits).
-    EmfBuilder& raw(std::uint32_t type, std::vector<std::uint8_t> body)
-    {
-        while (body.size() % 4)
-            body.push_back(0);
+    EmfBuilder& raw(std::uint32_t type, std::vector<std::uint8_t> body) {
+        while (body.size() % 4) body.push_back(0);
         PutU32(out_, type);
         PutU32(out_, std::uint32_t(8 + body.size()));
         out_.insert(out_.end(), body.begin(), body.end());
@@ -63,8 +54,7 @@ public:
         return *this;
     }
     // Ends with an opaque background mode, the marker where Play stops.
-    std::vector<std::uint8_t> finish()
-    {
+    std::vector<std::uint8_t> finish() {
         add(EMR_SETBKMODE, {OPAQUE});
         add(EMR_EOF, {0, 16, 20});
         SetU32(out_, 48, std::uint32_t(out_.size()));
@@ -77,21 +67,17 @@ private:
     std::uint32_t records_ = 0;
 };
 
-void PutU16s(std::vector<std::uint8_t>& out, std::initializer_list<int> values)
-{
-    for (int v : values)
-        PutU16(out, unsigned(v) & 0xFFFF);
+void PutU16s(std::vector<std::uint8_t>& out, std::initializer_list<int> values) {
+    for (int v : values) PutU16(out, unsigned(v) & 0xFFFF);
 }
 
-QStringList Play(const std::vector<std::uint8_t>& emf)
-{
+QStringList Play(const std::vector<std::uint8_t>& emf) {
     MetafileDC dc(DeviceCaps::forPixels(960, 960));
     PlayEmfRecords(&dc, emf);
     return OpsBeforeEndMarker(*dc.data());
 }
 
-TEST(EmfRecordTest, ShapesAndObjectsBecomeTheirCalls)
-{
+TEST(EmfRecordTest, ShapesAndObjectsBecomeTheirCalls) {
     EmfBuilder emf;
     emf.add(EMR_CREATEPEN, {1, PS_DASH, 3, 0, 0x0000FF})
         .add(EMR_SELECTOBJECT, {1})
@@ -112,21 +98,20 @@ TEST(EmfRecordTest, ShapesAndObjectsBecomeTheirCalls)
     emf.raw(EMR_POLYBEZIER16, bezier16);
 
     EXPECT_EQ(Play(emf.finish()), (QStringList{
-                                       "SelectPen style=1 width=3 color=$0000FF",
-                                       "SelectBrush style=0 color=$00FF00 hatch=0",
-                                       "SelectPen style=5 width=1 color=$000000",
-                                       "Rectangle 10,20,30,40",
-                                       "Ellipse 0,0,50,25",
-                                       "Arc 0,0,40,40 40,20 20,0 kind=1",
-                                       "MoveTo 5,6",
-                                       "LineTo 7,8",
-                                       "Polyline 1,2 3,4",
-                                       "PolyBezier 0,0 10,-10 20,10 30,0",
-                                   }));
+                                      "SelectPen style=1 width=3 color=$0000FF",
+                                      "SelectBrush style=0 color=$00FF00 hatch=0",
+                                      "SelectPen style=5 width=1 color=$000000",
+                                      "Rectangle 10,20,30,40",
+                                      "Ellipse 0,0,50,25",
+                                      "Arc 0,0,40,40 40,20 20,0 kind=1",
+                                      "MoveTo 5,6",
+                                      "LineTo 7,8",
+                                      "Polyline 1,2 3,4",
+                                      "PolyBezier 0,0 10,-10 20,10 30,0",
+                                  }));
 }
 
-TEST(EmfRecordTest, MappingTransformsAndClippingPassThrough)
-{
+TEST(EmfRecordTest, MappingTransformsAndClippingPassThrough) {
     EmfBuilder emf;
     emf.add(EMR_SETMAPMODE, {MM_ANISOTROPIC})
         .add(EMR_SETWINDOWEXTEX, {1000, 1000})
@@ -138,59 +123,52 @@ TEST(EmfRecordTest, MappingTransformsAndClippingPassThrough)
         .add(EMR_RESTOREDC, {-1})
         .add(EMR_RESTOREDC, {-1});  // nothing of the picture's left to restore
     std::vector<std::uint8_t> transform;
-    for (float v : {2.0f, 0.0f, 0.0f, 2.0f, 5.0f, 6.0f})
-        PutU32(transform, std::bit_cast<std::uint32_t>(v));
+    for (float v : {2.0f, 0.0f, 0.0f, 2.0f, 5.0f, 6.0f}) PutU32(transform, std::bit_cast<std::uint32_t>(v));
     PutU32(transform, MWT_LEFTMULTIPLY);
     emf.raw(EMR_MODIFYWORLDTRANSFORM, transform);
 
     EXPECT_EQ(Play(emf.finish()), (QStringList{
-                                       "SetMapMode 8",
-                                       "SetWindowExt 1000,1000",
-                                       "SetViewportExt 96,96",
-                                       "SetWindowOrg -10,-20",
-                                       "SaveDC",
-                                       "IntersectClipRect 0,0,500,400",
-                                       "RestoreDC -1",
-                                       "ModifyWorldTransform 2,0,0,2,5,6 mode=2",
-                                   }));
+                                      "SetMapMode 8",
+                                      "SetWindowExt 1000,1000",
+                                      "SetViewportExt 96,96",
+                                      "SetWindowOrg -10,-20",
+                                      "SaveDC",
+                                      "IntersectClipRect 0,0,500,400",
+                                      "RestoreDC -1",
+                                      "ModifyWorldTransform 2,0,0,2,5,6 mode=2",
+                                  }));
 }
 
-TEST(EmfRecordTest, PolyPolygonsFillAsOneShape)
-{
+TEST(EmfRecordTest, PolyPolygonsFillAsOneShape) {
     std::vector<std::uint8_t> body;
-    for (int i = 0; i < 4; ++i)
-        PutU32(body, 0);  // bounds
-    PutU32(body, 2);      // polygons
-    PutU32(body, 6);      // points
+    for (int i = 0; i < 4; ++i) PutU32(body, 0);  // bounds
+    PutU32(body, 2);                              // polygons
+    PutU32(body, 6);                              // points
     PutU32(body, 3);
     PutU32(body, 3);
     PutU16s(body, {0, 0, 10, 0, 0, 10, 20, 20, 30, 20, 20, 30});
     EmfBuilder emf;
     emf.raw(EMR_POLYPOLYGON16, body);
     const QStringList ops = Play(emf.finish());
-    EXPECT_EQ(ops.mid(0, 11), (QStringList{"BeginPath", "MoveTo 0,0", "LineTo 10,0", "LineTo 0,10", "CloseFigure",
-                                           "MoveTo 20,20", "LineTo 30,20", "LineTo 20,30", "CloseFigure", "EndPath",
-                                           "StrokeAndFillPath"}));
+    EXPECT_EQ(ops.mid(0, 11),
+              (QStringList{"BeginPath", "MoveTo 0,0", "LineTo 10,0", "LineTo 0,10", "CloseFigure", "MoveTo 20,20",
+                           "LineTo 30,20", "LineTo 20,30", "CloseFigure", "EndPath", "StrokeAndFillPath"}));
 }
 
-TEST(EmfRecordTest, TextKeepsItsAdvancesAndFont)
-{
+TEST(EmfRecordTest, TextKeepsItsAdvancesAndFont) {
     EmfBuilder emf;
     std::vector<std::uint8_t> font;
     PutU32(font, 3);  // object index
-    for (std::int64_t v : {-40, 0, 900, 900, 700})
-        PutU32(font, std::uint32_t(v));
+    for (std::int64_t v : {-40, 0, 900, 900, 700}) PutU32(font, std::uint32_t(v));
     font.insert(font.end(), {0, 0, 0, 128, 0, 0, 0, 0});
     const std::u16string face = u"IPAGothic";
-    for (int i = 0; i < LF_FACESIZE; ++i)
-        PutU16(font, i < int(face.size()) ? face[std::size_t(i)] : 0);
+    for (int i = 0; i < LF_FACESIZE; ++i) PutU16(font, i < int(face.size()) ? face[std::size_t(i)] : 0);
     emf.raw(EMR_EXTCREATEFONTINDIRECTW, font).add(EMR_SELECTOBJECT, {3});
 
     // Fixed part 76 bytes after the record head: bounds, mode, scales, then
     // the text part; the string and advances follow.
     std::vector<std::uint8_t> text;
-    for (int i = 0; i < 4; ++i)
-        PutU32(text, 0);
+    for (int i = 0; i < 4; ++i) PutU32(text, 0);
     PutU32(text, 1);
     PutU32(text, 0);
     PutU32(text, 0);
@@ -198,8 +176,7 @@ TEST(EmfRecordTest, TextKeepsItsAdvancesAndFont)
     PutU32(text, 2);                       // characters
     PutU32(text, 76);                      // string offset from the record start
     PutU32(text, ETO_CLIPPED);
-    for (LONG v : {90, 180, 150, 230})
-        PutU32(text, std::uint32_t(v));
+    for (LONG v : {90, 180, 150, 230}) PutU32(text, std::uint32_t(v));
     PutU32(text, 80);  // advances offset
     PutU16s(text, {u'日', u'本'});
     PutU32(text, 21), PutU32(text, 23);
@@ -211,14 +188,11 @@ TEST(EmfRecordTest, TextKeepsItsAdvancesAndFont)
 }
 
 // A 2 x 1 bitmap of 24 bits: red, then blue.
-std::vector<std::uint8_t> StretchDibRecord(std::uint32_t width = 2)
-{
+std::vector<std::uint8_t> StretchDibRecord(std::uint32_t width = 2) {
     std::vector<std::uint8_t> r;
-    for (int i = 0; i < 4; ++i)
-        PutU32(r, 0);  // bounds
-    for (std::int64_t v : {10, 20, 0, 0, 2, 1})
-        PutU32(r, std::uint32_t(v));  // destination corner, source rectangle
-    PutU32(r, 80);                    // BITMAPINFO offset
+    for (int i = 0; i < 4; ++i) PutU32(r, 0);                                 // bounds
+    for (std::int64_t v : {10, 20, 0, 0, 2, 1}) PutU32(r, std::uint32_t(v));  // destination corner, source rectangle
+    PutU32(r, 80);                                                            // BITMAPINFO offset
     PutU32(r, 40);
     PutU32(r, 120);  // bits offset
     PutU32(r, 8);
@@ -230,14 +204,12 @@ std::vector<std::uint8_t> StretchDibRecord(std::uint32_t width = 2)
     PutU32(r, 1);
     PutU16(r, 1);
     PutU16(r, 24);
-    for (int i = 0; i < 6; ++i)
-        PutU32(r, 0);
+    for (int i = 0; i < 6; ++i) PutU32(r, 0);
     r.insert(r.end(), {0, 0, 255, 255, 0, 0, 0, 0});
     return r;
 }
 
-TEST(EmfRecordTest, BitmapsArriveAsImages)
-{
+TEST(EmfRecordTest, BitmapsArriveAsImages) {
     EmfBuilder emf;
     emf.raw(EMR_STRETCHDIBITS, StretchDibRecord());
     MetafileDC dc(DeviceCaps::forPixels(960, 960));
@@ -256,8 +228,7 @@ TEST(EmfRecordTest, BitmapsArriveAsImages)
     EXPECT_TRUE(seen);
 }
 
-TEST(EmfRecordTest, PlayingLeavesTheContextAsItWas)
-{
+TEST(EmfRecordTest, PlayingLeavesTheContextAsItWas) {
     EmfBuilder emf;
     emf.add(EMR_SETMAPMODE, {MM_ANISOTROPIC})
         .add(EMR_SETWINDOWEXTEX, {7, 7})
@@ -276,8 +247,7 @@ TEST(EmfRecordTest, PlayingLeavesTheContextAsItWas)
     EXPECT_EQ(GetCurrentObject(&dc, OBJ_PEN), pen);
 }
 
-TEST(EmfRecordTest, TheFrameCornerBecomesThePictureCorner)
-{
+TEST(EmfRecordTest, TheFrameCornerBecomesThePictureCorner) {
     // A frame from (1 inch, 1 inch) that a black rectangle fills exactly.
     EmfBuilder emf({2540, 2540, 5080, 5080});
     emf.add(EMR_SELECTOBJECT, {kStockObjectFlag | BLACK_BRUSH})
@@ -295,8 +265,7 @@ TEST(EmfRecordTest, TheFrameCornerBecomesThePictureCorner)
         EXPECT_EQ(image.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
 }
 
-TEST(EmfRecordTest, MalformedFilesAreRefused)
-{
+TEST(EmfRecordTest, MalformedFilesAreRefused) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;

@@ -22,14 +22,13 @@ namespace {
 
 enum class Kind { Bitmap, Icon, Jpeg, Png, Gif };
 
-bool IsKind(const TGraphic* g, Kind kind)
-{
+bool IsKind(const TGraphic* g, Kind kind) {
     switch (kind) {
-    case Kind::Bitmap: return dynamic_cast<const TBitmap*>(g) != nullptr;
-    case Kind::Icon: return dynamic_cast<const TIcon*>(g) != nullptr;
-    case Kind::Jpeg: return dynamic_cast<const TJPEGImage*>(g) != nullptr;
-    case Kind::Png: return dynamic_cast<const TPngImage*>(g) != nullptr;
-    case Kind::Gif: return dynamic_cast<const TGIFImage*>(g) != nullptr;
+        case Kind::Bitmap: return dynamic_cast<const TBitmap*>(g) != nullptr;
+        case Kind::Icon: return dynamic_cast<const TIcon*>(g) != nullptr;
+        case Kind::Jpeg: return dynamic_cast<const TJPEGImage*>(g) != nullptr;
+        case Kind::Png: return dynamic_cast<const TPngImage*>(g) != nullptr;
+        case Kind::Gif: return dynamic_cast<const TGIFImage*>(g) != nullptr;
     }
     return false;
 }
@@ -47,34 +46,20 @@ struct Fixture {
 // differently when it widens 5- and 6-bit or narrows 16-bit channels; JPEG
 // leaves room for a step of difference between decoder builds.
 const Fixture kFixtures[] = {
-    {"bmp-1bit.bmp", Kind::Bitmap, 37, 23, false, 0},
-    {"bmp-4bit.bmp", Kind::Bitmap, 37, 23, false, 0},
-    {"bmp-8bit.bmp", Kind::Bitmap, 37, 23, false, 0},
-    {"bmp-8bit-rle.bmp", Kind::Bitmap, 37, 23, false, 0},
-    {"bmp-24bit.bmp", Kind::Bitmap, 37, 23, false, 0},
-    {"bmp-24bit-topdown.bmp", Kind::Bitmap, 37, 23, false, 0},
-    {"bmp-32bit-alpha.bmp", Kind::Bitmap, 37, 23, true, 0},
-    {"bmp-16bit-565.bmp", Kind::Bitmap, 37, 23, false, 1},
-    {"bmp-os2-4bit.bmp", Kind::Bitmap, 37, 23, false, 0},
-    {"png-palette.png", Kind::Png, 37, 23, false, 0},
-    {"png-palette-trns.png", Kind::Png, 37, 23, true, 0},
-    {"png-grey-2bit.png", Kind::Png, 37, 23, false, 0},
-    {"png-grey-alpha.png", Kind::Png, 37, 23, true, 0},
-    {"png-rgba.png", Kind::Png, 37, 23, true, 0},
-    {"png-rgb16.png", Kind::Png, 37, 23, false, 1},
-    {"png-rgba16.png", Kind::Png, 37, 23, true, 1},
-    {"png-interlaced.png", Kind::Png, 37, 23, true, 0},
-    {"jpeg-baseline.jpg", Kind::Jpeg, 37, 23, false, 2},
-    {"jpeg-progressive.jpg", Kind::Jpeg, 37, 23, false, 2},
-    {"jpeg-444.jpeg", Kind::Jpeg, 37, 23, false, 2},
-    {"jpeg-grey.jpg", Kind::Jpeg, 37, 23, false, 2},
-    {"jpeg-cmyk.jpg", Kind::Jpeg, 37, 23, false, 2},
-    {"gif-plain.gif", Kind::Gif, 37, 23, false, 0},
-    {"gif-transparent.gif", Kind::Gif, 37, 23, true, 0},
-    {"gif-interlaced.gif", Kind::Gif, 37, 23, false, 0},
-    {"gif-animated.gif", Kind::Gif, 37, 23, false, 0},
-    {"icon-32bit.ico", Kind::Icon, 32, 32, true, 0},
-    {"icon-4bit-mask.ico", Kind::Icon, 32, 32, true, 0},
+    {"bmp-1bit.bmp", Kind::Bitmap, 37, 23, false, 0},       {"bmp-4bit.bmp", Kind::Bitmap, 37, 23, false, 0},
+    {"bmp-8bit.bmp", Kind::Bitmap, 37, 23, false, 0},       {"bmp-8bit-rle.bmp", Kind::Bitmap, 37, 23, false, 0},
+    {"bmp-24bit.bmp", Kind::Bitmap, 37, 23, false, 0},      {"bmp-24bit-topdown.bmp", Kind::Bitmap, 37, 23, false, 0},
+    {"bmp-32bit-alpha.bmp", Kind::Bitmap, 37, 23, true, 0}, {"bmp-16bit-565.bmp", Kind::Bitmap, 37, 23, false, 1},
+    {"bmp-os2-4bit.bmp", Kind::Bitmap, 37, 23, false, 0},   {"png-palette.png", Kind::Png, 37, 23, false, 0},
+    {"png-palette-trns.png", Kind::Png, 37, 23, true, 0},   {"png-grey-2bit.png", Kind::Png, 37, 23, false, 0},
+    {"png-grey-alpha.png", Kind::Png, 37, 23, true, 0},     {"png-rgba.png", Kind::Png, 37, 23, true, 0},
+    {"png-rgb16.png", Kind::Png, 37, 23, false, 1},         {"png-rgba16.png", Kind::Png, 37, 23, true, 1},
+    {"png-interlaced.png", Kind::Png, 37, 23, true, 0},     {"jpeg-baseline.jpg", Kind::Jpeg, 37, 23, false, 2},
+    {"jpeg-progressive.jpg", Kind::Jpeg, 37, 23, false, 2}, {"jpeg-444.jpeg", Kind::Jpeg, 37, 23, false, 2},
+    {"jpeg-grey.jpg", Kind::Jpeg, 37, 23, false, 2},        {"jpeg-cmyk.jpg", Kind::Jpeg, 37, 23, false, 2},
+    {"gif-plain.gif", Kind::Gif, 37, 23, false, 0},         {"gif-transparent.gif", Kind::Gif, 37, 23, true, 0},
+    {"gif-interlaced.gif", Kind::Gif, 37, 23, false, 0},    {"gif-animated.gif", Kind::Gif, 37, 23, false, 0},
+    {"icon-32bit.ico", Kind::Icon, 32, 32, true, 0},        {"icon-4bit-mask.ico", Kind::Icon, 32, 32, true, 0},
     {"icon-png.ico", Kind::Icon, 48, 48, true, 0},
 };
 
@@ -82,8 +67,7 @@ void PrintTo(const Fixture& f, std::ostream* os) { *os << f.file; }
 
 class FixtureTest : public testing::TestWithParam<Fixture> {};
 
-TEST_P(FixtureTest, LoadsWithItsSizeAndMatchesTheReferenceRender)
-{
+TEST_P(FixtureTest, LoadsWithItsSizeAndMatchesTheReferenceRender) {
     const Fixture& f = GetParam();
     TPicture picture;
     picture.LoadFromFile(FixturePath(f.file));
@@ -112,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FixtureTest, testing::ValuesIn(kFixtures),
                          [](const testing::TestParamInfo<Fixture>& info) {
                              std::string name = info.param.file;
                              for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
 
@@ -124,12 +107,10 @@ struct Depth {
     int bitCount;
 };
 
-TEST(FixtureDepthTest, BitmapsKeepTheirStoredDepth)
-{
+TEST(FixtureDepthTest, BitmapsKeepTheirStoredDepth) {
     const Depth cases[] = {
-        {"bmp-1bit.bmp", 1},       {"bmp-4bit.bmp", 4},     {"bmp-8bit.bmp", 8},
-        {"bmp-8bit-rle.bmp", 8},   {"bmp-24bit.bmp", 24},   {"bmp-32bit-alpha.bmp", 32},
-        {"bmp-16bit-565.bmp", 24}, {"bmp-os2-4bit.bmp", 4},
+        {"bmp-1bit.bmp", 1},   {"bmp-4bit.bmp", 4},         {"bmp-8bit.bmp", 8},       {"bmp-8bit-rle.bmp", 8},
+        {"bmp-24bit.bmp", 24}, {"bmp-32bit-alpha.bmp", 32}, {"bmp-16bit-565.bmp", 24}, {"bmp-os2-4bit.bmp", 4},
     };
     for (const Depth& c : cases) {
         TBitmap bitmap;
@@ -139,8 +120,7 @@ TEST(FixtureDepthTest, BitmapsKeepTheirStoredDepth)
     }
 }
 
-TEST(FixtureDepthTest, GreyJpegBecomesEightBitsWithAGreyRamp)
-{
+TEST(FixtureDepthTest, GreyJpegBecomesEightBitsWithAGreyRamp) {
     TJPEGImage jpeg;
     jpeg.LoadFromFile(FixturePath("jpeg-grey.jpg"));
     jpeg.DIBNeeded();

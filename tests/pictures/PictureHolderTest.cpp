@@ -21,17 +21,16 @@ using namespace kvplatform;
 
 namespace {
 
-TEST(PictureHolderTest, TheExtensionChoosesTheKindWhateverItsCase)
-{
+TEST(PictureHolderTest, TheExtensionChoosesTheKindWhateverItsCase) {
     struct Case {
         const char* fixture;
         const char* name;
         const std::type_info& kind;
     };
     const Case cases[] = {
-        {"bmp-24bit.bmp", "A.BMP", typeid(TBitmap)},          {"icon-png.ico", "B.Ico", typeid(TIcon)},
-        {"jpeg-baseline.jpg", "C.JPG", typeid(TJPEGImage)},   {"jpeg-baseline.jpg", "D.jpg", typeid(TJPEGImage)},
-        {"jpeg-baseline.jpg", "E.JPEG", typeid(TJPEGImage)},  {"png-rgba.png", "F.PNG", typeid(TPngImage)},
+        {"bmp-24bit.bmp", "A.BMP", typeid(TBitmap)},         {"icon-png.ico", "B.Ico", typeid(TIcon)},
+        {"jpeg-baseline.jpg", "C.JPG", typeid(TJPEGImage)},  {"jpeg-baseline.jpg", "D.jpg", typeid(TJPEGImage)},
+        {"jpeg-baseline.jpg", "E.JPEG", typeid(TJPEGImage)}, {"png-rgba.png", "F.PNG", typeid(TPngImage)},
         {"gif-plain.gif", "G.Gif", typeid(TGIFImage)},
     };
     QTemporaryDir dir;
@@ -46,11 +45,9 @@ TEST(PictureHolderTest, TheExtensionChoosesTheKindWhateverItsCase)
     }
 }
 
-TEST(PictureHolderTest, TheBuiltInKindsAreRegisteredFromTheStart)
-{
+TEST(PictureHolderTest, TheBuiltInKindsAreRegisteredFromTheStart) {
     const QStringList extensions = TPicture::RegisteredExtensions();
-    for (const char* e : {"bmp", "ico", "jpg", "jpeg", "png", "gif", "emf"})
-        EXPECT_TRUE(extensions.contains(e)) << e;
+    for (const char* e : {"bmp", "ico", "jpg", "jpeg", "png", "gif", "emf"}) EXPECT_TRUE(extensions.contains(e)) << e;
     EXPECT_FALSE(TPicture::FileFormatDescription("JPG").isEmpty());
     EXPECT_TRUE(TPicture::FileFormatDescription("xyz").isEmpty());
 }
@@ -68,8 +65,7 @@ private:
     int size_ = 0;
 };
 
-TEST(PictureHolderTest, KindsCanBeRegisteredAndRemoved)
-{
+TEST(PictureHolderTest, KindsCanBeRegisteredAndRemoved) {
     QTemporaryDir dir;
     const QString path = dir.filePath("sample.XYZ");
     WriteBytes(path, {1, 2, 3});
@@ -85,8 +81,7 @@ TEST(PictureHolderTest, KindsCanBeRegisteredAndRemoved)
     EXPECT_THROW(picture.LoadFromFile(path), EInvalidGraphic);
 }
 
-TEST(PictureHolderTest, AssignHoldsACopy)
-{
+TEST(PictureHolderTest, AssignHoldsACopy) {
     TJPEGImage jpeg;
     jpeg.LoadFromFile(FixturePath("jpeg-baseline.jpg"));
     jpeg.DIBNeeded();
@@ -107,8 +102,7 @@ TEST(PictureHolderTest, AssignHoldsACopy)
     EXPECT_EQ(other.Width(), 0);
 }
 
-TEST(PictureHolderTest, AGraphicLoadsFromTheRestOfAStream)
-{
+TEST(PictureHolderTest, AGraphicLoadsFromTheRestOfAStream) {
     const std::vector<std::uint8_t> png = FixtureBytes("png-rgba.png");
     QByteArray bytes("head");
     bytes.append(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()));
@@ -120,8 +114,7 @@ TEST(PictureHolderTest, AGraphicLoadsFromTheRestOfAStream)
     EXPECT_EQ(stream.Position(), stream.Size());
 }
 
-TEST(PictureHolderTest, AFileErrorSaysWhatIsWrong)
-{
+TEST(PictureHolderTest, AFileErrorSaysWhatIsWrong) {
     std::vector<std::uint8_t> cut = FixtureBytes("png-rgba.png");
     cut.resize(100);
     QTemporaryDir dir;

@@ -23,7 +23,9 @@ void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes);
 // whatever colour they carry.
 int MaxChannelDifference(const QImage& a, const QImage& b);
 
-namespace kvplatform { class MetafileData; }
+namespace kvplatform {
+class MetafileData;
+}
 // What a metafile reader recorded between its opening SaveDC and the opaque
 // background mode (SetBkMode 2) that the hand-made test files end with.
 QStringList OpsBeforeEndMarker(const kvplatform::MetafileData& recording);

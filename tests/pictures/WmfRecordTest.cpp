@@ -20,34 +20,28 @@ namespace {
 // unless left out), the metafile header, the records, the end record.
 class WmfBuilder {
 public:
-    explicit WmfBuilder(bool placeable = true, unsigned objects = 4)
-    {
+    explicit WmfBuilder(bool placeable = true, unsigned objects = 4) {
         if (placeable) {
             PutU32(out_, 0x9AC6CDD7);
             PutU16(out_, 0);
-            for (unsigned v : {0u, 0u, 1440u, 720u, 1440u})
-                PutU16(out_, v);
+            for (unsigned v : {0u, 0u, 1440u, 720u, 1440u}) PutU16(out_, v);
             PutU32(out_, 0);
             PutU16(out_, 0);
         }
-        for (unsigned v : {1u, 9u, 0x300u})
-            PutU16(out_, v);
+        for (unsigned v : {1u, 9u, 0x300u}) PutU16(out_, v);
         PutU32(out_, 0);
         PutU16(out_, objects);
         PutU32(out_, 0);
         PutU16(out_, 0);
     }
-    WmfBuilder& add(unsigned function, std::initializer_list<int> words)
-    {
+    WmfBuilder& add(unsigned function, std::initializer_list<int> words) {
         PutU32(out_, std::uint32_t(3 + words.size()));
         PutU16(out_, function);
-        for (int w : words)
-            PutU16(out_, unsigned(w) & 0xFFFF);
+        for (int w : words) PutU16(out_, unsigned(w) & 0xFFFF);
         return *this;
     }
     // Ends with an opaque background mode, the marker where Play stops.
-    std::vector<std::uint8_t> finish()
-    {
+    std::vector<std::uint8_t> finish() {
         add(0x0102, {OPAQUE});
         add(0x0000, {});
         return out_;
@@ -57,23 +51,21 @@ private:
     std::vector<std::uint8_t> out_;
 };
 
-QStringList Play(const std::vector<std::uint8_t>& wmf)
-{
+QStringList Play(const std::vector<std::uint8_t>& wmf) {
     MetafileDC dc(DeviceCaps::forPixels(960, 960));
     PlayWmfRecords(&dc, wmf);
     return OpsBeforeEndMarker(*dc.data());
 }
 
-TEST(WmfRecordTest, ParametersArriveInTheirStoredOrder)
-{
+TEST(WmfRecordTest, ParametersArriveInTheirStoredOrder) {
     WmfBuilder wmf;
-    wmf.add(0x020C, {720, 1440})                      // window extent: y, x
-        .add(0x020B, {-5, -10})                       // window origin: y, x
-        .add(0x041B, {40, 30, 20, 10})                // rectangle: bottom, right, top, left
-        .add(0x0214, {6, 5})                          // move to: y, x
-        .add(0x0213, {8, 7})                          // line to
-        .add(0x0817, {0, 20, 20, 40, 40, 40, 0, 0})   // arc: end y, x, start y, x, then the box reversed
-        .add(0x0325, {2, 1, 2, 3, 4});                // polyline: count, then x, y pairs
+    wmf.add(0x020C, {720, 1440})                     // window extent: y, x
+        .add(0x020B, {-5, -10})                      // window origin: y, x
+        .add(0x041B, {40, 30, 20, 10})               // rectangle: bottom, right, top, left
+        .add(0x0214, {6, 5})                         // move to: y, x
+        .add(0x0213, {8, 7})                         // line to
+        .add(0x0817, {0, 20, 20, 40, 40, 40, 0, 0})  // arc: end y, x, start y, x, then the box reversed
+        .add(0x0325, {2, 1, 2, 3, 4});               // polyline: count, then x, y pairs
     EXPECT_EQ(Play(wmf.finish()), (QStringList{
                                       "SetWindowExt 1440,720",
                                       "SetWindowOrg -10,-5",
@@ -85,31 +77,29 @@ TEST(WmfRecordTest, ParametersArriveInTheirStoredOrder)
                                   }));
 }
 
-TEST(WmfRecordTest, ObjectsTakeTheLowestFreeSlot)
-{
+TEST(WmfRecordTest, ObjectsTakeTheLowestFreeSlot) {
     WmfBuilder wmf;
-    wmf.add(0x02FA, {PS_SOLID, 1, 0, 0x00FF, 0})  // pen, slot 0: red
+    wmf.add(0x02FA, {PS_SOLID, 1, 0, 0x00FF, 0})   // pen, slot 0: red
         .add(0x02FA, {PS_SOLID, 2, 0, 0xFF00, 0})  // pen, slot 1: green
         .add(0x01F0, {0})                          // delete slot 0
         .add(0x02FA, {PS_SOLID, 3, 0, 0, 0x00FF})  // pen, slot 0 again: blue
         .add(0x012D, {0})
         .add(0x012D, {1});
-    EXPECT_EQ(Play(wmf.finish()), (QStringList{"SelectPen style=0 width=3 color=$FF0000",
-                                               "SelectPen style=0 width=2 color=$00FF00"}));
+    EXPECT_EQ(Play(wmf.finish()),
+              (QStringList{"SelectPen style=0 width=3 color=$FF0000", "SelectPen style=0 width=2 color=$00FF00"}));
 }
 
-TEST(WmfRecordTest, TextBytesReadInTheFontsCharacterSet)
-{
+TEST(WmfRecordTest, TextBytesReadInTheFontsCharacterSet) {
     std::vector<int> font = {-20, 0, 0, 0, 400};
-    font.push_back(0);                        // italic, underline
-    font.push_back(SHIFTJIS_CHARSET << 8);    // strike-out, character set
+    font.push_back(0);                      // italic, underline
+    font.push_back(SHIFTJIS_CHARSET << 8);  // strike-out, character set
     font.push_back(0);
     font.push_back(0);
-    font.push_back('I' | 'P' << 8);           // face "IPA"
+    font.push_back('I' | 'P' << 8);  // face "IPA"
     font.push_back('A');
     WmfBuilder wmf;
-    auto& b = wmf.add(0x02FB, {font[0], font[1], font[2], font[3], font[4], font[5], font[6], font[7], font[8],
-                               font[9], font[10]});
+    auto& b = wmf.add(
+        0x02FB, {font[0], font[1], font[2], font[3], font[4], font[5], font[6], font[7], font[8], font[9], font[10]});
     b.add(0x012D, {0});
     // Extended text out: y, x, 3 bytes, no options, "A" then 日 (0x93 0xFA),
     // and an advance for each byte.
@@ -118,8 +108,7 @@ TEST(WmfRecordTest, TextBytesReadInTheFontsCharacterSet)
                                                "ExtTextOut 100,200 opt=0 'A日' dx=10,25"}));
 }
 
-TEST(WmfRecordTest, TheSizeComesFromThePlaceableHeaderOrTheWindow)
-{
+TEST(WmfRecordTest, TheSizeComesFromThePlaceableHeaderOrTheWindow) {
     TMetafile placeable;
     LoadWinMetaFile(placeable, WmfBuilder().finish());
     EXPECT_EQ(placeable.MMWidth(), 2540);  // 1440 units at 1440 an inch
@@ -132,8 +121,7 @@ TEST(WmfRecordTest, TheSizeComesFromThePlaceableHeaderOrTheWindow)
     EXPECT_EQ(plain.Height(), 48);
 }
 
-TEST(WmfRecordTest, MalformedFilesAreRefused)
-{
+TEST(WmfRecordTest, MalformedFilesAreRefused) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;

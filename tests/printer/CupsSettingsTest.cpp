@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/CupsTestServer.h"
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include "tests/support/CupsTestServer.h"
 #include <unistd.h>
 
 #include <memory>
@@ -29,19 +29,16 @@ const QString queue = CupsTestServer::Queue();
 
 CupsTestServer* server = nullptr;
 
-ipp_jstate_t waitForJob(int jobId)
-{
+ipp_jstate_t waitForJob(int jobId) {
     QDeadlineTimer deadline(60000);
     ipp_jstate_t state = IPP_JSTATE_PENDING;
     while (!deadline.hasExpired()) {
         cups_job_t* jobs = nullptr;
         const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
         for (int i = 0; i < n; ++i)
-            if (jobs[i].id == jobId)
-                state = jobs[i].state;
+            if (jobs[i].id == jobId) state = jobs[i].state;
         cupsFreeJobs(n, jobs);
-        if (state >= IPP_JSTATE_STOPPED)
-            return state;
+        if (state >= IPP_JSTATE_STOPPED) return state;
         QThread::msleep(100);
     }
     return state;
@@ -49,8 +46,7 @@ ipp_jstate_t waitForJob(int jobId)
 
 // The job's attributes as the scheduler holds them.
 struct JobAttributes {
-    explicit JobAttributes(int jobId)
-    {
+    explicit JobAttributes(int jobId) {
         ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         char uri[256];
         httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
@@ -58,13 +54,11 @@ struct JobAttributes {
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
         response.reset(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/"));
     }
-    int integer(const char* name) const
-    {
+    int integer(const char* name) const {
         ipp_attribute_t* a = response ? ippFindAttribute(response.get(), name, IPP_TAG_ZERO) : nullptr;
         return a != nullptr ? ippGetInteger(a, 0) : -1;
     }
-    QString text(const char* name) const
-    {
+    QString text(const char* name) const {
         ipp_attribute_t* a = response ? ippFindAttribute(response.get(), name, IPP_TAG_ZERO) : nullptr;
         const char* s = a != nullptr ? ippGetString(a, 0, nullptr) : nullptr;
         return s != nullptr ? QString::fromUtf8(s) : QString();
@@ -78,24 +72,20 @@ struct JobAttributes {
 
 class CupsSettings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!server->ready())
-            GTEST_SKIP() << server->why();
+    void SetUp() override {
+        if (!server->ready()) GTEST_SKIP() << server->why();
         ASSERT_TRUE(temp_.isValid());
         SetFormDatabasePath(temp_.filePath(QStringLiteral("forms.json")));
         UseSystemSpooler();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetSpoolerConfiguration(SpoolerConfiguration{});
         SetFormDatabasePath(QString());
     }
     QTemporaryDir temp_;
 };
 
-TEST_F(CupsSettings, SettingsSavedAndLoadedReachTheJob)
-{
+TEST_F(CupsSettings, SettingsSavedAndLoadedReachTheJob) {
     const QString file = temp_.filePath(QStringLiteral("kvtest.kvp"));
     {
         TkvSetPrinter settings(nullptr);
@@ -137,15 +127,14 @@ TEST_F(CupsSettings, SettingsSavedAndLoadedReachTheJob)
     ASSERT_TRUE(job.response) << cupsLastErrorString();
     EXPECT_EQ(job.integer("copies"), 2);
     EXPECT_EQ(job.integer("orientation-requested"), 4) << "landscape";
-    EXPECT_TRUE(job.text("media").contains(QStringLiteral("a4"), Qt::CaseInsensitive)) << job.text("media").toStdString();
+    EXPECT_TRUE(job.text("media").contains(QStringLiteral("a4"), Qt::CaseInsensitive))
+        << job.text("media").toStdString();
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     server = new CupsTestServer({}, true);

@@ -10,8 +10,7 @@ namespace {
 
 class DeviceModeFields : public SetPrinterTest {
 protected:
-    TkvSetPrinter& on(const QString& printer)
-    {
+    TkvSetPrinter& on(const QString& printer) {
         settings_.SetPrinterName(printer);
         EXPECT_EQ(settings_.PrinterName(), printer);
         return settings_;
@@ -19,8 +18,7 @@ protected:
     TkvSetPrinter settings_{nullptr};
 };
 
-TEST_F(DeviceModeFields, OrientationNeedsItsBit)
-{
+TEST_F(DeviceModeFields, OrientationNeedsItsBit) {
     TkvSetPrinter& laser = on(QStringLiteral("Laser 600x1200"));
     EXPECT_TRUE(laser.SetOrientation(poLandscape));
     EXPECT_EQ(PrinterObjectDevMode().dmOrientation, DMORIENT_LANDSCAPE);
@@ -34,19 +32,16 @@ TEST_F(DeviceModeFields, OrientationNeedsItsBit)
     EXPECT_TRUE(label.SetOrientation(poPortrait)) << "already as requested";
 }
 
-TEST_F(DeviceModeFields, PaperNumberIsSignedSixteenBits)
-{
+TEST_F(DeviceModeFields, PaperNumberIsSignedSixteenBits) {
     TkvSetPrinter& laser = on(QStringLiteral("Laser 600x1200"));
     const struct {
         int request;
         bool result;
         int reads;
     } cases[] = {
-        {DMPAPER_A3, true, DMPAPER_A3},
-        {DMPAPER_B5, true, DMPAPER_B5},
+        {DMPAPER_A3, true, DMPAPER_A3}, {DMPAPER_B5, true, DMPAPER_B5},
         {999, false, DMPAPER_A4},  // not the driver's: it falls back to its default
-        {32768, false, DMPAPER_A4},
-        {65536 + DMPAPER_A3, false, DMPAPER_A3},  // the low 16 bits are written
+        {32768, false, DMPAPER_A4},     {65536 + DMPAPER_A3, false, DMPAPER_A3},  // the low 16 bits are written
     };
     for (const auto& c : cases) {
         laser.SetPaperNumber(DMPAPER_A4);
@@ -55,8 +50,7 @@ TEST_F(DeviceModeFields, PaperNumberIsSignedSixteenBits)
     }
 }
 
-TEST_F(DeviceModeFields, APaperNumberWinsOverTheSizeInForce)
-{
+TEST_F(DeviceModeFields, APaperNumberWinsOverTheSizeInForce) {
     // A3 leaves its size in dmPaperWidth/dmPaperLength; writing A4 must make
     // the driver take the size from the number, not keep an A3-sized sheet.
     TkvSetPrinter& laser = on(QStringLiteral("Laser 600x1200"));
@@ -67,16 +61,14 @@ TEST_F(DeviceModeFields, APaperNumberWinsOverTheSizeInForce)
     EXPECT_EQ(laser.PaperName(), QStringLiteral("A4"));
 }
 
-TEST_F(DeviceModeFields, ACodeOf0x8000OrMoreReadsNegativeAndNamesTheUserPaper)
-{
+TEST_F(DeviceModeFields, ACodeOf0x8000OrMoreReadsNegativeAndNamesTheUserPaper) {
     TkvSetPrinter& laser = on(QStringLiteral("Laser 600x1200"));
     ChangePrinterObjectDevMode([](DEVMODEW& dm) { dm.dmPaperSize = SHORT(0x8001); });
     EXPECT_EQ(laser.PaperNumber(), -32767);
     EXPECT_EQ(laser.PaperName(), QString()) << "no user paper set";
 }
 
-TEST_F(DeviceModeFields, CopiesAndCollation)
-{
+TEST_F(DeviceModeFields, CopiesAndCollation) {
     TkvSetPrinter& laser = on(QStringLiteral("Laser 600x1200"));
     laser.SetCopies(3);
     laser.SetCollate(DMCOLLATE_TRUE);
@@ -92,8 +84,7 @@ TEST_F(DeviceModeFields, CopiesAndCollation)
     EXPECT_EQ(laser.Copies(), 999) << "the driver keeps what it can do";
 }
 
-TEST_F(DeviceModeFields, FieldsWithoutTheirBitStayAsTheDriverHasThem)
-{
+TEST_F(DeviceModeFields, FieldsWithoutTheirBitStayAsTheDriverHasThem) {
     // "Office" has colour but no duplex; "Label Fixed" has neither a bin nor collation.
     TkvSetPrinter& office = on(QStringLiteral("Office"));
     office.SetDuplex(DMDUP_VERTICAL);
@@ -109,8 +100,7 @@ TEST_F(DeviceModeFields, FieldsWithoutTheirBitStayAsTheDriverHasThem)
     EXPECT_EQ(label.BinNumber(), 0);
 }
 
-TEST_F(DeviceModeFields, ColorBitIsZeroUnlessTheDeviceModeIsColour)
-{
+TEST_F(DeviceModeFields, ColorBitIsZeroUnlessTheDeviceModeIsColour) {
     TkvSetPrinter& laser = on(QStringLiteral("Laser 600x1200"));
     EXPECT_EQ(laser.Color(), DMCOLOR_COLOR);
     EXPECT_EQ(laser.ColorBit(), 24);
@@ -118,15 +108,13 @@ TEST_F(DeviceModeFields, ColorBitIsZeroUnlessTheDeviceModeIsColour)
     EXPECT_EQ(laser.ColorBit(), 0);
 }
 
-TEST_F(DeviceModeFields, DriverVersionReadsUnsigned)
-{
+TEST_F(DeviceModeFields, DriverVersionReadsUnsigned) {
     usePrinters(OwnFixture(QStringLiteral("demo.json")));
     EXPECT_EQ(on(QStringLiteral("Plain Office")).DriverVersion(), 40000);
     EXPECT_EQ(on(QStringLiteral("EPSON VP-880")).DriverVersion(), 0);
 }
 
-TEST_F(DeviceModeFields, PaperAndBinNamesCompareExactly)
-{
+TEST_F(DeviceModeFields, PaperAndBinNamesCompareExactly) {
     TkvSetPrinter& laser = on(QStringLiteral("Laser 600x1200"));
     const struct {
         const char* label;
@@ -139,16 +127,14 @@ TEST_F(DeviceModeFields, PaperAndBinNamesCompareExactly)
         {"bin by name", [&] { return laser.SetBinName(QStringLiteral("トレイ 2")); }, true},
         {"bin the driver lacks", [&] { return laser.SetBinName(QStringLiteral("トレイ 9")); }, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.request(), c.result) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(c.request(), c.result) << c.label;
     EXPECT_EQ(laser.PaperNumber(), DMPAPER_B5);
     EXPECT_EQ(laser.PaperName(), QStringLiteral("B5 (JIS)"));
     EXPECT_EQ(laser.BinNumber(), DMBIN_LOWER);
     EXPECT_EQ(laser.BinName(), QStringLiteral("トレイ 2"));
 }
 
-TEST_F(DeviceModeFields, TheFirstPaperOfANameWins)
-{
+TEST_F(DeviceModeFields, TheFirstPaperOfANameWins) {
     usePrinters(OwnFixture(QStringLiteral("demo.json")));
     TkvSetPrinter& plain = on(QStringLiteral("Plain Office"));  // papers 9 "Plain", 8 "Plain", 11 "A5"
     plain.SetPaperNumber(DMPAPER_A5);
@@ -158,8 +144,7 @@ TEST_F(DeviceModeFields, TheFirstPaperOfANameWins)
     EXPECT_EQ(plain.BinNumber(), 260);
 }
 
-TEST(DriverEntries, LookupsTakeTheFirstEntry)
-{
+TEST(DriverEntries, LookupsTakeTheFirstEntry) {
     const std::vector<TDriverEntry> entries = {{"A4", 9}, {"Plain", 9}, {"Plain", 8}, {"a4", 70}};
     const struct {
         int number;
@@ -176,8 +161,7 @@ TEST(DriverEntries, LookupsTakeTheFirstEntry)
     EXPECT_EQ(FindEntryByName(entries, QStringLiteral("PLAIN")), nullptr);
 }
 
-TEST(DriverEntries, PairingStopsAtTheShortestList)
-{
+TEST(DriverEntries, PairingStopsAtTheShortestList) {
     const QStringList names = {"A4", "A3", "B5"};
     const std::vector<WORD> numbers = {9, 8};
     EXPECT_EQ(PairDriverLists(names, numbers, 3).size(), 2u);
@@ -187,9 +171,9 @@ TEST(DriverEntries, PairingStopsAtTheShortestList)
 
 // ---- metrics ---------------------------------------------------------------------------
 
-TEST_F(DeviceModeFields, MetricsEdgesArePositions)
-{
-    for (const QString& printer : {QStringLiteral("Dot 180 Tractor"), QStringLiteral("Laser 600x1200"), QStringLiteral("Label Fixed")}) {
+TEST_F(DeviceModeFields, MetricsEdgesArePositions) {
+    for (const QString& printer :
+         {QStringLiteral("Dot 180 Tractor"), QStringLiteral("Laser 600x1200"), QStringLiteral("Label Fixed")}) {
         for (TPrinterOrientation o : {poPortrait, poLandscape}) {
             TkvSetPrinter& s = on(printer);
             s.SetOrientation(o);
@@ -201,8 +185,7 @@ TEST_F(DeviceModeFields, MetricsEdgesArePositions)
     }
 }
 
-TEST_F(DeviceModeFields, ResolutionsFollowThePageAxes)
-{
+TEST_F(DeviceModeFields, ResolutionsFollowThePageAxes) {
     TkvSetPrinter& laser = on(QStringLiteral("Laser 600x1200"));
     EXPECT_EQ(laser.XResolution(), 600);
     EXPECT_EQ(laser.YResolution(), 1200);

@@ -13,8 +13,7 @@ namespace {
 
 class SettingsDialogs : public SetPrinterTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetPrinterTest::SetUp();
         settings_.SetPrinterName(QStringLiteral("Laser 600x1200"));
         settings_.SetOnDialogClose(TkvPrtDialogCloseEvent([this](TObject* sender, int id) {
@@ -22,8 +21,7 @@ protected:
             ids_.push_back(id);
         }));
     }
-    static void choose(QDialog& dialog, const char* name, int value)
-    {
+    static void choose(QDialog& dialog, const char* name, int value) {
         auto* combo = dialog.findChild<QComboBox*>(QLatin1String(name));
         ASSERT_NE(combo, nullptr) << name;
         const int index = combo->findData(value);
@@ -35,11 +33,11 @@ protected:
     std::vector<int> ids_;
 };
 
-TEST_F(SettingsDialogs, ConfirmedDriverDialogBecomesTheSavedCopy)
-{
+TEST_F(SettingsDialogs, ConfirmedDriverDialogBecomesTheSavedCopy) {
     settings_.SetCopies(2);
     QueueDialogAnswer([](QDialog& d) {
-        EXPECT_EQ(d.findChild<QSpinBox*>(QStringLiteral("copies"))->value(), 2) << "the dialog opens on the component's settings";
+        EXPECT_EQ(d.findChild<QSpinBox*>(QStringLiteral("copies"))->value(), 2)
+            << "the dialog opens on the component's settings";
         choose(d, "orientation", DMORIENT_LANDSCAPE);
         choose(d, "paper", DMPAPER_A3);
         d.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(4);
@@ -54,8 +52,7 @@ TEST_F(SettingsDialogs, ConfirmedDriverDialogBecomesTheSavedCopy)
     EXPECT_GT(settings_.PaperWidth(), settings_.PaperHeight()) << "the printer object's device context follows";
 }
 
-TEST_F(SettingsDialogs, CancelledDriverDialogChangesNothing)
-{
+TEST_F(SettingsDialogs, CancelledDriverDialogChangesNothing) {
     const QByteArray before = PrinterObjectBlock();
     QueueDialogAnswer([](QDialog& d) {
         choose(d, "orientation", DMORIENT_LANDSCAPE);
@@ -67,8 +64,7 @@ TEST_F(SettingsDialogs, CancelledDriverDialogChangesNothing)
     EXPECT_EQ(PrinterObjectBlock(), before);
 }
 
-TEST_F(SettingsDialogs, ConfirmedSetupDialogAdoptsItsPrinterQuietly)
-{
+TEST_F(SettingsDialogs, ConfirmedSetupDialogAdoptsItsPrinterQuietly) {
     std::vector<QString> events;
     TObject* showSender = nullptr;
     settings_.SetOnSetupDialogShow(TNotifyEvent([&](TObject* sender) {
@@ -107,8 +103,7 @@ TEST_F(SettingsDialogs, ConfirmedSetupDialogAdoptsItsPrinterQuietly)
     EXPECT_EQ(PrinterObjectDevMode().dmPaperSize, DMPAPER_A5);
 }
 
-TEST_F(SettingsDialogs, CancelledSetupDialogAdoptsNothing)
-{
+TEST_F(SettingsDialogs, CancelledSetupDialogAdoptsNothing) {
     QueueDialogAnswer([](QDialog& d) {
         auto* printer = d.findChild<QComboBox*>(QStringLiteral("printer"));
         printer->setCurrentIndex(printer->findData(3));

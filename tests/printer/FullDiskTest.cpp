@@ -13,25 +13,21 @@ using namespace kvplatform;
 
 namespace {
 
-QByteArray contents(const QString& path)
-{
+QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class SettingsOnAFullDisk : public SetPrinterTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetPrinterTest::SetUp();
-        if (!disk_.mounted())
-            GTEST_SKIP() << disk_.why();
+        if (!disk_.mounted()) GTEST_SKIP() << disk_.why();
     }
     SmallDisk disk_{64};
 };
 
-TEST_F(SettingsOnAFullDisk, SaveToFileReturnsFalseAndKeepsTheOldFile)
-{
+TEST_F(SettingsOnAFullDisk, SaveToFileReturnsFalseAndKeepsTheOldFile) {
     const QString file = disk_.path(QStringLiteral("settings.kvp"));
     TkvSetPrinter settings(nullptr);
     settings.SetName(QStringLiteral("Saved"));
@@ -54,8 +50,7 @@ TEST_F(SettingsOnAFullDisk, SaveToFileReturnsFalseAndKeepsTheOldFile)
     EXPECT_THROW(settings.SaveToFile(disk_.path(QStringLiteral("missing/settings.kvp"))), EFCreateError);
 }
 
-TEST_F(SettingsOnAFullDisk, AUserPaperThatCannotBeStoredLeavesTheOthers)
-{
+TEST_F(SettingsOnAFullDisk, AUserPaperThatCannotBeStoredLeavesTheOthers) {
     SetFormDatabasePath(disk_.path(QStringLiteral("forms.json")));
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));

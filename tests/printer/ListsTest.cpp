@@ -11,17 +11,15 @@ namespace {
 
 class ChooserLists : public SetPrinterTest {};
 
-TEST_F(ChooserLists, PrintersAreSortedWithoutHiddenOnes)
-{
+TEST_F(ChooserLists, PrintersAreSortedWithoutHiddenOnes) {
     TkvSetPrinter settings(nullptr);
     EXPECT_EQ(settings.PrinterList()->ToStringList(),
-              (QStringList{"Adobe Acrobat Writer", "Dot 136 Halfwidth", "Dot 180 Tractor", "Label Fixed", "Laser 600x1200",
-                           "Office", "Office Color"}));
+              (QStringList{"Adobe Acrobat Writer", "Dot 136 Halfwidth", "Dot 180 Tractor", "Label Fixed",
+                           "Laser 600x1200", "Office", "Office Color"}));
     EXPECT_EQ(settings.PrintersCount(), 8);
 }
 
-TEST_F(ChooserLists, PapersAndBinsKeepTheDriversOrderInTheSameObjects)
-{
+TEST_F(ChooserLists, PapersAndBinsKeepTheDriversOrderInTheSameObjects) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     TStringList* papers = settings.PaperList();
@@ -35,8 +33,7 @@ TEST_F(ChooserLists, PapersAndBinsKeepTheDriversOrderInTheSameObjects)
     EXPECT_EQ(settings.PrinterList(), settings.PrinterList());
 }
 
-TEST_F(ChooserLists, ListsFollowTheComponentsPrinterNotThePrinterObjects)
-{
+TEST_F(ChooserLists, ListsFollowTheComponentsPrinterNotThePrinterObjects) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Office"));
     Printer().SetPrinterIndex(1);
@@ -51,8 +48,7 @@ protected:
     std::vector<FormRecord> forms() const { return CurrentFormDatabase().forms(); }
 };
 
-TEST_F(UserPapers, AFormIsRegisteredSelectedAndDeleted)
-{
+TEST_F(UserPapers, AFormIsRegisteredSelectedAndDeleted) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     ASSERT_TRUE(settings.SetUserPaper(QStringLiteral("伝票 100x200"), 1000, 2000));
@@ -67,8 +63,7 @@ TEST_F(UserPapers, AFormIsRegisteredSelectedAndDeleted)
     EXPECT_FALSE(settings.DeleteUserPaper(QStringLiteral("伝票 100x200"))) << "the driver no longer lists it";
 }
 
-TEST_F(UserPapers, AKnownNameIsUpdatedNotAddedTwice)
-{
+TEST_F(UserPapers, AKnownNameIsUpdatedNotAddedTwice) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     ASSERT_TRUE(settings.SetUserPaper(QStringLiteral("Slip"), 1000, 2000));
@@ -77,8 +72,7 @@ TEST_F(UserPapers, AKnownNameIsUpdatedNotAddedTwice)
     EXPECT_EQ(forms()[0].size.cx, 120000);
 }
 
-TEST_F(UserPapers, LandscapeComparesInPortraitSense)
-{
+TEST_F(UserPapers, LandscapeComparesInPortraitSense) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     settings.SetOrientation(poLandscape);
@@ -86,8 +80,7 @@ TEST_F(UserPapers, LandscapeComparesInPortraitSense)
     EXPECT_GT(settings.PaperWidth(), settings.PaperHeight());
 }
 
-TEST_F(UserPapers, ThePaperInForceCountsEvenWhenTheFormCallsFail)
-{
+TEST_F(UserPapers, ThePaperInForceCountsEvenWhenTheFormCallsFail) {
     // "Label Fixed" takes no custom sizes, so the driver never lists a form:
     // only its 100 x 150 mm label sheet can pass, within 2 tenths of a
     // millimetre. At 203 dpi the sheet measures 799 x 1198 dots, which is
@@ -99,12 +92,13 @@ TEST_F(UserPapers, ThePaperInForceCountsEvenWhenTheFormCallsFail)
         int height;
         bool result;
     } cases[] = {
-        {1000, 1500, true}, {998, 1497, true},   {1002, 1501, true},  {997, 1500, false},
+        {1000, 1500, true},  {998, 1497, true},   {1002, 1501, true},  {997, 1500, false},
         {1003, 1500, false}, {1000, 1502, false}, {1000, 1496, false}, {1500, 1000, false},
     };
     for (const auto& c : cases) {
         settings.SetPaperNumber(301);
-        EXPECT_EQ(settings.SetUserPaper(QStringLiteral("Label"), c.width, c.height), c.result) << c.width << " x " << c.height;
+        EXPECT_EQ(settings.SetUserPaper(QStringLiteral("Label"), c.width, c.height), c.result)
+            << c.width << " x " << c.height;
     }
     EXPECT_EQ(forms().size(), 1u) << "the driver never lists the form, so it is never deleted";
 
@@ -118,8 +112,7 @@ TEST_F(UserPapers, ThePaperInForceCountsEvenWhenTheFormCallsFail)
     EXPECT_EQ(settings.PaperName(), QString());
 }
 
-TEST_F(UserPapers, WithoutTheRightToChangeFormsTheSheetStillDecides)
-{
+TEST_F(UserPapers, WithoutTheRightToChangeFormsTheSheetStillDecides) {
     // A driver without custom sizes: only the sheet already in force passes.
     usePrinters(OwnFixture(QStringLiteral("locked-label.json")));
     TkvSetPrinter label(nullptr);
@@ -138,8 +131,7 @@ TEST_F(UserPapers, WithoutTheRightToChangeFormsTheSheetStillDecides)
     EXPECT_TRUE(forms().empty());
 }
 
-TEST_F(UserPapers, OutsideTheNtFamilyThereAreNoForms)
-{
+TEST_F(UserPapers, OutsideTheNtFamilyThereAreNoForms) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     SetWin32Platform(VER_PLATFORM_WIN32_WINDOWS);
@@ -148,8 +140,7 @@ TEST_F(UserPapers, OutsideTheNtFamilyThereAreNoForms)
     EXPECT_TRUE(forms().empty());
 }
 
-TEST_F(UserPapers, NamesAndSizesTheDeviceModeCannotHoldAreRefused)
-{
+TEST_F(UserPapers, NamesAndSizesTheDeviceModeCannotHoldAreRefused) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     const struct {
@@ -162,8 +153,7 @@ TEST_F(UserPapers, NamesAndSizesTheDeviceModeCannotHoldAreRefused)
         {QStringLiteral("Flat"), 1000, 0},
         {QStringLiteral("Negative"), -1000, 2000},
     };
-    for (const auto& c : cases)
-        EXPECT_FALSE(settings.SetUserPaper(c.name, c.width, c.height)) << c.name.toStdString();
+    for (const auto& c : cases) EXPECT_FALSE(settings.SetUserPaper(c.name, c.width, c.height)) << c.name.toStdString();
     EXPECT_TRUE(forms().empty());
     EXPECT_TRUE(settings.SetUserPaper(QString(31, u'W'), 1000, 2000)) << "31 characters fit";
 }

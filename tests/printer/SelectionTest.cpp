@@ -16,8 +16,7 @@ namespace {
 
 class PrinterSelection : public SetPrinterTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetPrinterTest::SetUp();
         usePrinters(OwnFixture(QStringLiteral("names.json")));
     }
@@ -30,19 +29,20 @@ struct NameCase {
     int number;
 };
 
-TEST_F(PrinterSelection, PrinterNameFindsTheFirstEnumeratedNameInsideTheText)
-{
+TEST_F(PrinterSelection, PrinterNameFindsTheFirstEnumeratedNameInsideTheText) {
     // names.json: 0 "Hidden Laser" (hidden), 1 "Laser", 2 "Laser Color",
     // 3 "Imprimante Éco", 4 "ｐｒｉｎｔｅｒ", 5 "Fallback Plotter" (default).
     const NameCase cases[] = {
         {"exact name", QStringLiteral("Laser"), QStringLiteral("Laser"), 1},
         {"a longer name holding an earlier one", QStringLiteral("Laser Color"), QStringLiteral("Laser"), 1},
         {"ASCII letters in another case", QStringLiteral("my LASER on the desk"), QStringLiteral("Laser"), 1},
-        {"a hidden printer's name finds a visible one inside it", QStringLiteral("Hidden Laser"), QStringLiteral("Laser"), 1},
+        {"a hidden printer's name finds a visible one inside it", QStringLiteral("Hidden Laser"),
+         QStringLiteral("Laser"), 1},
         {"non-ASCII letters compare exactly", QStringLiteral("IMPRIMANTE ÉCO"), QStringLiteral("Imprimante Éco"), 3},
         {"É is not folded to é", QStringLiteral("imprimante éco"), QStringLiteral("Fallback Plotter"), 5},
         {"full-width letters are not folded", QStringLiteral("ＰＲＩＮＴＥＲ"), QStringLiteral("Fallback Plotter"), 5},
-        {"full-width text with more around it", QStringLiteral("ｐｒｉｎｔｅｒ #2"), QStringLiteral("ｐｒｉｎｔｅｒ"), 4},
+        {"full-width text with more around it", QStringLiteral("ｐｒｉｎｔｅｒ #2"), QStringLiteral("ｐｒｉｎｔｅｒ"),
+         4},
         {"empty text selects the default", QString(), QStringLiteral("Fallback Plotter"), 5},
         {"no match selects the default", QStringLiteral("Plotter"), QStringLiteral("Fallback Plotter"), 5},
     };
@@ -55,8 +55,7 @@ TEST_F(PrinterSelection, PrinterNameFindsTheFirstEnumeratedNameInsideTheText)
     }
 }
 
-TEST_F(PrinterSelection, HiddenPrintersCountButAreNotListed)
-{
+TEST_F(PrinterSelection, HiddenPrintersCountButAreNotListed) {
     TkvSetPrinter settings(nullptr);
     EXPECT_EQ(settings.PrintersCount(), 6);
     EXPECT_EQ(settings.PrinterList()->Count(), 5);
@@ -65,8 +64,7 @@ TEST_F(PrinterSelection, HiddenPrintersCountButAreNotListed)
         << "the number stays an index into the printer object's list";
 }
 
-TEST_F(PrinterSelection, PrinterNumberOutOfRangeOrHiddenSelectsTheDefault)
-{
+TEST_F(PrinterSelection, PrinterNumberOutOfRangeOrHiddenSelectsTheDefault) {
     const struct {
         int value;
         QString selected;
@@ -87,8 +85,7 @@ TEST_F(PrinterSelection, PrinterNumberOutOfRangeOrHiddenSelectsTheDefault)
     }
 }
 
-TEST_F(PrinterSelection, OnPrinterChangeFiresOnlyWhenTheNameChanges)
-{
+TEST_F(PrinterSelection, OnPrinterChangeFiresOnlyWhenTheNameChanges) {
     const struct {
         const char* label;
         QString from;
@@ -113,8 +110,7 @@ TEST_F(PrinterSelection, OnPrinterChangeFiresOnlyWhenTheNameChanges)
     }
 }
 
-TEST_F(PrinterSelection, DesignModeSilencesOnlyTheNameSetter)
-{
+TEST_F(PrinterSelection, DesignModeSilencesOnlyTheNameSetter) {
     TkvSetPrinter settings(nullptr);
     settings.SetDesigning(true);
     settings.SetPrinterName(QStringLiteral("Laser"));
@@ -126,8 +122,7 @@ TEST_F(PrinterSelection, DesignModeSilencesOnlyTheNameSetter)
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(PrinterSelection, APrinterThatWentAwayReadsEmpty)
-{
+TEST_F(PrinterSelection, APrinterThatWentAwayReadsEmpty) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Imprimante Éco"));
     usePrinters(PlatformFixture(QStringLiteral("standard.json")));
@@ -139,8 +134,7 @@ TEST_F(PrinterSelection, APrinterThatWentAwayReadsEmpty)
 
 class DeviceModeCycle : public SetPrinterTest {};
 
-TEST_F(DeviceModeCycle, EveryOperationReleasesItsLock)
-{
+TEST_F(DeviceModeCycle, EveryOperationReleasesItsLock) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     const std::pair<const char*, std::function<void()>> operations[] = {
@@ -151,7 +145,8 @@ TEST_F(DeviceModeCycle, EveryOperationReleasesItsLock)
         {"PaperList", [&] { settings.PaperList(); }},
         {"ColorBit", [&] { settings.ColorBit(); }},
         {"SetUserPaper", [&] { settings.SetUserPaper(QStringLiteral("Slip"), 1000, 2000); }},
-        {"ShowDialog (cancelled)", [&] {
+        {"ShowDialog (cancelled)",
+         [&] {
              QueueDialogAnswer([](QDialog&) { return false; });
              settings.ShowDialog();
          }},
@@ -164,8 +159,7 @@ TEST_F(DeviceModeCycle, EveryOperationReleasesItsLock)
     }
 }
 
-TEST_F(DeviceModeCycle, AfterAChangeTheSavedCopyIsThePrinterObjectsWholeBlock)
-{
+TEST_F(DeviceModeCycle, AfterAChangeTheSavedCopyIsThePrinterObjectsWholeBlock) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     settings.SetCopies(4);
@@ -175,8 +169,7 @@ TEST_F(DeviceModeCycle, AfterAChangeTheSavedCopyIsThePrinterObjectsWholeBlock)
     EXPECT_EQ(DevDataRecordOf(SettingsStreamOf(settings)), block);
 }
 
-TEST_F(DeviceModeCycle, EachChangeImposesTheComponentsPrinterAndSettingsAgain)
-{
+TEST_F(DeviceModeCycle, EachChangeImposesTheComponentsPrinterAndSettingsAgain) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     settings.SetOrientation(poLandscape);
@@ -193,8 +186,7 @@ TEST_F(DeviceModeCycle, EachChangeImposesTheComponentsPrinterAndSettingsAgain)
     EXPECT_EQ(PrinterObjectDevMode().dmOrientation, DMORIENT_LANDSCAPE) << "the saved copy wins";
 }
 
-TEST_F(DeviceModeCycle, CallSettingReappliesTheSavedCopy)
-{
+TEST_F(DeviceModeCycle, CallSettingReappliesTheSavedCopy) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     settings.SetPaperNumber(DMPAPER_A3);
@@ -204,8 +196,7 @@ TEST_F(DeviceModeCycle, CallSettingReappliesTheSavedCopy)
     EXPECT_EQ(PrinterObjectDevMode().dmPaperSize, DMPAPER_A3);
 }
 
-TEST_F(DeviceModeCycle, GetPrinterInfoAdoptsWhatAPlatformDialogLeft)
-{
+TEST_F(DeviceModeCycle, GetPrinterInfoAdoptsWhatAPlatformDialogLeft) {
     // As after the platform's print dialog: the printer object holds the
     // user's choice; GetPrinterInfo(False) makes it the component's.
     TkvSetPrinter settings(nullptr);
@@ -236,8 +227,7 @@ TEST_F(DeviceModeCycle, GetPrinterInfoAdoptsWhatAPlatformDialogLeft)
     EXPECT_EQ(changes, 0);
 }
 
-TEST_F(DeviceModeCycle, GetPrinterInfoTrueTakesTheDriversDefaults)
-{
+TEST_F(DeviceModeCycle, GetPrinterInfoTrueTakesTheDriversDefaults) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("Laser 600x1200"));
     settings.SetCopies(4);
@@ -253,8 +243,7 @@ TEST_F(DeviceModeCycle, GetPrinterInfoTrueTakesTheDriversDefaults)
 
 class NoPrinterState : public SetPrinterTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetPrinterTest::SetUp();
         usePrinters(PlatformFixture(QStringLiteral("empty.json")));
         settings_ = std::make_unique<TkvSetPrinter>(nullptr);
@@ -262,8 +251,7 @@ protected:
     std::unique_ptr<TkvSetPrinter> settings_;
 };
 
-TEST_F(NoPrinterState, SelectionChangesNothing)
-{
+TEST_F(NoPrinterState, SelectionChangesNothing) {
     TkvSetPrinter& s = *settings_;
     int fired = 0;
     s.SetOnPrinterChange(TNotifyEvent([&](TObject*) { ++fired; }));
@@ -278,8 +266,7 @@ TEST_F(NoPrinterState, SelectionChangesNothing)
     EXPECT_THROW(s.CallSetting(), EPrinter) << "the printer object has no default printer";
 }
 
-TEST_F(NoPrinterState, PropertiesReadTheirNoneValues)
-{
+TEST_F(NoPrinterState, PropertiesReadTheirNoneValues) {
     TkvSetPrinter& s = *settings_;
     EXPECT_EQ(s.Orientation(), poPortrait);
     EXPECT_EQ(s.PaperNumber(), 0);
@@ -292,17 +279,15 @@ TEST_F(NoPrinterState, PropertiesReadTheirNoneValues)
     EXPECT_EQ(s.Duplex(), 1);
     EXPECT_EQ(s.DriverVersion(), 0);
     EXPECT_EQ(s.ColorBit(), 0);
-    const int metrics[] = {s.YResolution(), s.XResolution(), s.PaperWidth(), s.PaperHeight(), s.PageWidth(),
-                           s.PageHeight(), s.TopOffset(), s.BottomOffset(), s.LeftOffset(), s.RightOffset()};
-    for (int m : metrics)
-        EXPECT_EQ(m, 0);
+    const int metrics[] = {s.YResolution(), s.XResolution(), s.PaperWidth(),   s.PaperHeight(), s.PageWidth(),
+                           s.PageHeight(),  s.TopOffset(),   s.BottomOffset(), s.LeftOffset(),  s.RightOffset()};
+    for (int m : metrics) EXPECT_EQ(m, 0);
     EXPECT_EQ(s.PaperList()->Count(), 0);
     EXPECT_EQ(s.BinList()->Count(), 0);
     EXPECT_EQ(s.PrinterList()->Count(), 0);
 }
 
-TEST_F(NoPrinterState, RequestsSucceedOnlyForTheNoneValues)
-{
+TEST_F(NoPrinterState, RequestsSucceedOnlyForTheNoneValues) {
     TkvSetPrinter& s = *settings_;
     EXPECT_TRUE(s.SetPaperNumber(0));
     EXPECT_TRUE(s.SetOrientation(poPortrait));
@@ -316,8 +301,7 @@ TEST_F(NoPrinterState, RequestsSucceedOnlyForTheNoneValues)
     EXPECT_FALSE(s.DeleteUserPaper(QStringLiteral("Slip")));
 }
 
-TEST_F(NoPrinterState, FilesAndDialogsFailWithoutEvents)
-{
+TEST_F(NoPrinterState, FilesAndDialogsFailWithoutEvents) {
     TkvSetPrinter& s = *settings_;
     int events = 0;
     s.SetOnDialogClose(TkvPrtDialogCloseEvent([&](TObject*, int) { ++events; }));
@@ -331,8 +315,7 @@ TEST_F(NoPrinterState, FilesAndDialogsFailWithoutEvents)
     EXPECT_EQ(events, 0);
 }
 
-TEST_F(NoPrinterState, ReadingThePrinterListEndsItOncePrintersExist)
-{
+TEST_F(NoPrinterState, ReadingThePrinterListEndsItOncePrintersExist) {
     TkvSetPrinter& s = *settings_;
     usePrinters(PlatformFixture(QStringLiteral("standard.json")));
     s.SetPrinterName(QStringLiteral("Office"));
@@ -345,7 +328,8 @@ TEST_F(NoPrinterState, ReadingThePrinterListEndsItOncePrintersExist)
     s.PrinterList();
     usePrinters(PlatformFixture(QStringLiteral("standard.json")));
     s.SetPrinterName(QStringLiteral("Laser 600x1200"));
-    EXPECT_EQ(s.PrinterName(), QStringLiteral("Laser 600x1200")) << "an empty enumeration does not bring the state back";
+    EXPECT_EQ(s.PrinterName(), QStringLiteral("Laser 600x1200"))
+        << "an empty enumeration does not bring the state back";
 }
 
 }  // namespace

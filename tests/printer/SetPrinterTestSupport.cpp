@@ -12,30 +12,26 @@ using namespace kvplatform;
 QString PlatformFixture(const QString& name) { return QStringLiteral(KV_TEST_DATA "/printers/") + name; }
 QString OwnFixture(const QString& name) { return QStringLiteral(KV_TEST_DATA "/printer/") + name; }
 
-void SetPrinterTest::SetUp()
-{
+void SetPrinterTest::SetUp() {
     ASSERT_TRUE(temp_.isValid());
     SetFormDatabasePath(temp_.filePath(QStringLiteral("forms.json")));
     usePrinters(PlatformFixture(QStringLiteral("standard.json")));
 }
 
-void SetPrinterTest::TearDown()
-{
+void SetPrinterTest::TearDown() {
     ClearDialogAnswers();
     SetWin32Platform(VER_PLATFORM_WIN32_NT);
     SetFormDatabasePath(QString());
 }
 
-void SetPrinterTest::usePrinters(const QString& fixturePath)
-{
+void SetPrinterTest::usePrinters(const QString& fixturePath) {
     QString error;
     ASSERT_TRUE(SetSpoolerConfiguration(fixturePath, &error)) << error.toStdString();
 }
 
 namespace {
 
-HGLOBAL PrinterObjectHandle()
-{
+HGLOBAL PrinterObjectHandle() {
     WCHAR device[512], driver[512], port[512];
     HGLOBAL handle = 0;
     Printer().GetPrinter(device, driver, port, handle);
@@ -44,22 +40,19 @@ HGLOBAL PrinterObjectHandle()
 
 }  // namespace
 
-QByteArray PrinterObjectBlock()
-{
+QByteArray PrinterObjectBlock() {
     GlobalLockGuard lock(PrinterObjectHandle());
     return lock ? QByteArray(static_cast<const char*>(lock.data()), qsizetype(lock.size())) : QByteArray();
 }
 
-DEVMODEW PrinterObjectDevMode()
-{
+DEVMODEW PrinterObjectDevMode() {
     DEVMODEW dm;
     const QByteArray block = PrinterObjectBlock();
     std::memcpy(&dm, block.constData(), std::min<std::size_t>(sizeof dm, std::size_t(block.size())));
     return dm;
 }
 
-void ChangePrinterObjectDevMode(const std::function<void(DEVMODEW&)>& change)
-{
+void ChangePrinterObjectDevMode(const std::function<void(DEVMODEW&)>& change) {
     WCHAR device[512], driver[512], port[512];
     HGLOBAL handle = 0;
     Printer().GetPrinter(device, driver, port, handle);
@@ -73,19 +66,20 @@ void ChangePrinterObjectDevMode(const std::function<void(DEVMODEW&)>& change)
 
 int PrinterObjectLockCount() { return int(GlobalFlags(PrinterObjectHandle()) & GMEM_LOCKCOUNT); }
 
-QByteArray SettingsStreamOf(TkvSetPrinter& settings)
-{
+QByteArray SettingsStreamOf(TkvSetPrinter& settings) {
     TMemoryStream stream;
     stream.WriteComponent(&settings);
     return stream.Bytes();
 }
 
-QByteArray DevDataRecordOf(const QByteArray& stream)
-{
-    const QByteArray key = QByteArray("\x08" "ADevData" "\x0A", 10);
+QByteArray DevDataRecordOf(const QByteArray& stream) {
+    const QByteArray key = QByteArray(
+        "\x08"
+        "ADevData"
+        "\x0A",
+        10);
     const qsizetype at = stream.indexOf(key);
-    if (at < 0 || at + 14 > stream.size())
-        return {};
+    if (at < 0 || at + 14 > stream.size()) return {};
     quint32 length = 0;
     std::memcpy(&length, stream.constData() + at + 10, 4);
     return stream.mid(at + 14, qsizetype(length));
@@ -95,8 +89,7 @@ QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
 
 namespace {
 
-QByteArray Little32(quint32 v)
-{
+QByteArray Little32(quint32 v) {
     QByteArray b(4, '\0');
     std::memcpy(b.data(), &v, 4);
     return b;
@@ -106,10 +99,8 @@ QByteArray Little32(quint32 v)
 
 QByteArray NameBytes(const QByteArray& name) { return char(name.size()) + name; }
 
-QByteArray IntegerValue(qint32 value)
-{
-    if (value >= -128 && value <= 127)
-        return QByteArray("\x02", 1) + char(qint8(value));
+QByteArray IntegerValue(qint32 value) {
+    if (value >= -128 && value <= 127) return QByteArray("\x02", 1) + char(qint8(value));
     if (value >= -32768 && value <= 32767) {
         QByteArray b("\x03\0\0", 3);
         const qint16 v = qint16(value);
@@ -120,10 +111,11 @@ QByteArray IntegerValue(qint32 value)
 }
 
 QByteArray ShortStringValue(const QByteArray& latin) { return QByteArray("\x06", 1) + char(latin.size()) + latin; }
-QByteArray LongStringValue(const QByteArray& latin) { return QByteArray("\x0C", 1) + Little32(quint32(latin.size())) + latin; }
+QByteArray LongStringValue(const QByteArray& latin) {
+    return QByteArray("\x0C", 1) + Little32(quint32(latin.size())) + latin;
+}
 
-QByteArray WideStringValue(const QString& text)
-{
+QByteArray WideStringValue(const QString& text) {
     QByteArray b = QByteArray("\x12", 1) + Little32(quint32(text.size()));
     for (QChar c : text) {
         const quint16 u = c.unicode();
@@ -132,22 +124,21 @@ QByteArray WideStringValue(const QString& text)
     return b;
 }
 
-QByteArray Utf8StringValue(const QString& text)
-{
+QByteArray Utf8StringValue(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return QByteArray("\x14", 1) + Little32(quint32(utf8.size())) + utf8;
 }
 
-QByteArray BinaryValue(const QByteArray& bytes) { return QByteArray("\x0A", 1) + Little32(quint32(bytes.size())) + bytes; }
+QByteArray BinaryValue(const QByteArray& bytes) {
+    return QByteArray("\x0A", 1) + Little32(quint32(bytes.size())) + bytes;
+}
 
-QByteArray StreamHeader(const QByteArray& componentName)
-{
+QByteArray StreamHeader(const QByteArray& componentName) {
     return QByteArray("TPF0") + NameBytes("TkvSetPrinter") + NameBytes(componentName);
 }
 
 QByteArray DesignValueRecord(const QByteArray& printerName, qint32 orientation, const QByteArray& paperName,
-                             qint32 paperNumber, qint32 binNumber, qint32 driverVersion)
-{
+                             qint32 paperNumber, qint32 binNumber, qint32 driverVersion) {
     return NameBytes("DesignValue") + QByteArray("\x01", 1) + printerName + IntegerValue(orientation) + paperName +
            IntegerValue(paperNumber) + IntegerValue(binNumber) + IntegerValue(driverVersion) + QByteArray("\x00", 1);
 }

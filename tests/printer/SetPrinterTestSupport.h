@@ -45,8 +45,8 @@ QByteArray DevDataRecordOf(const QByteArray& stream);
 QByteArray Hex(const char* hex);
 
 // Pieces of a settings stream, for building streams by hand.
-QByteArray NameBytes(const QByteArray& name);      // untagged: length byte, bytes
-QByteArray IntegerValue(qint32 value);             // the smallest integer tag
+QByteArray NameBytes(const QByteArray& name);          // untagged: length byte, bytes
+QByteArray IntegerValue(qint32 value);                 // the smallest integer tag
 QByteArray ShortStringValue(const QByteArray& latin);  // 06
 QByteArray LongStringValue(const QByteArray& latin);   // 0C
 QByteArray WideStringValue(const QString& text);       // 12

@@ -18,22 +18,19 @@ namespace {
 
 class SettingsStream : public SetPrinterTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetPrinterTest::SetUp();
         usePrinters(OwnFixture(QStringLiteral("demo.json")));
     }
     // The demo's settings component: "Default" on the EPSON, A4 portrait from
     // the automatic bin.
-    void makeDemo(TkvSetPrinter& settings)
-    {
+    void makeDemo(TkvSetPrinter& settings) {
         settings.SetName(QStringLiteral("Default"));
         settings.SetPrinterName(QStringLiteral("EPSON VP-880"));
         ASSERT_EQ(settings.PaperNumber(), DMPAPER_A4);
         ASSERT_EQ(settings.BinNumber(), DMBIN_AUTO);
     }
-    QString write(const QByteArray& bytes, const QString& name = QStringLiteral("settings.kvp"))
-    {
+    QString write(const QByteArray& bytes, const QString& name = QStringLiteral("settings.kvp")) {
         const QString path = tempPath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -41,33 +38,29 @@ protected:
         return path;
     }
     bool loadBytes(TkvSetPrinter& settings, const QByteArray& bytes) { return settings.LoadFromFile(write(bytes)); }
-    static QByteArray readFile(const QString& path)
-    {
+    static QByteArray readFile(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 
-TEST_F(SettingsStream, TheDemoComponentIs1168BytesWithA1044ByteBlock)
-{
+TEST_F(SettingsStream, TheDemoComponentIs1168BytesWithA1044ByteBlock) {
     TkvSetPrinter settings(nullptr);
     makeDemo(settings);
     const QByteArray block = PrinterObjectBlock();
     ASSERT_EQ(block.size(), 1044);
-    const QByteArray expected = StreamHeader("Default") +                                 //
+    const QByteArray expected = StreamHeader("Default") +                                      //
                                 NameBytes("PrinterName") + ShortStringValue("EPSON VP-880") +  //
-                                NameBytes("DevDataSize") + Hex("031404") +                 //
-                                NameBytes("ADevData") + Hex("0A14040000") + block +        //
-                                NameBytes("DesignValue") + Hex("01") + ShortStringValue("EPSON VP-880") +
-                                Hex("0200") + Hex("1200000000") + Hex("0209") + Hex("0207") + Hex("0200") + Hex("00") +
-                                Hex("0000");
+                                NameBytes("DevDataSize") + Hex("031404") +                     //
+                                NameBytes("ADevData") + Hex("0A14040000") + block +            //
+                                NameBytes("DesignValue") + Hex("01") + ShortStringValue("EPSON VP-880") + Hex("0200") +
+                                Hex("1200000000") + Hex("0209") + Hex("0207") + Hex("0200") + Hex("00") + Hex("0000");
     const QByteArray stream = SettingsStreamOf(settings);
     EXPECT_EQ(stream.size(), 1168);
     EXPECT_EQ(stream.toHex(), expected.toHex());
 }
 
-TEST_F(SettingsStream, TagAndDesignerPositionTakeTheirPlaces)
-{
+TEST_F(SettingsStream, TagAndDesignerPositionTakeTheirPlaces) {
     TkvSetPrinter settings(nullptr);
     makeDemo(settings);
     settings.SetTag(70000);
@@ -79,8 +72,7 @@ TEST_F(SettingsStream, TagAndDesignerPositionTakeTheirPlaces)
     EXPECT_TRUE(stream.startsWith(start)) << stream.left(start.size()).toHex().toStdString();
 }
 
-TEST_F(SettingsStream, StreamsCreateTheClassByName)
-{
+TEST_F(SettingsStream, StreamsCreateTheClassByName) {
     TMemoryStream stream(readFile(OwnFixture(QStringLiteral("demo-settings.kvp"))));
     std::unique_ptr<TComponent> made(stream.ReadComponent(nullptr));
     ASSERT_NE(made, nullptr);
@@ -88,8 +80,7 @@ TEST_F(SettingsStream, StreamsCreateTheClassByName)
     EXPECT_EQ(static_cast<TkvSetPrinter*>(made.get())->PrinterName(), QStringLiteral("EPSON VP-880"));
 }
 
-TEST_F(SettingsStream, TheCommittedDemoFileReadsBackByteForByte)
-{
+TEST_F(SettingsStream, TheCommittedDemoFileReadsBackByteForByte) {
     const QString file = OwnFixture(QStringLiteral("demo-settings.kvp"));
     TkvSetPrinter settings(nullptr);
     ASSERT_TRUE(settings.LoadFromFile(file));
@@ -101,8 +92,7 @@ TEST_F(SettingsStream, TheCommittedDemoFileReadsBackByteForByte)
     EXPECT_EQ(SettingsStreamOf(settings), readFile(file));
 }
 
-TEST_F(SettingsStream, DesignValueItemsTakeTheShortestEncoding)
-{
+TEST_F(SettingsStream, DesignValueItemsTakeTheShortestEncoding) {
     // A stored paper name is written back as it was read, in whatever
     // encoding it came; numbers come from the device mode.
     const struct {
@@ -113,25 +103,26 @@ TEST_F(SettingsStream, DesignValueItemsTakeTheShortestEncoding)
         {"empty", QString(), Hex("1200000000")},
         {"ASCII letters", QStringLiteral("Letter"), ShortStringValue("Letter")},
         {"two Japanese characters", QStringLiteral("用紙"), Hex("1202000000") + Hex("2875197D")},
-        {"shorter in UTF-8", QStringLiteral("用紙ABCDEFGHIJ"), Hex("1410000000") + QStringLiteral("用紙ABCDEFGHIJ").toUtf8()},
+        {"shorter in UTF-8", QStringLiteral("用紙ABCDEFGHIJ"),
+         Hex("1410000000") + QStringLiteral("用紙ABCDEFGHIJ").toUtf8()},
     };
     for (const auto& c : cases) {
         TkvSetPrinter settings(nullptr);
-        const QByteArray in = StreamHeader("Default") +
-                              DesignValueRecord(ShortStringValue("Plain Office"), 0, WideStringValue(c.paperName), 9, 7, 0) +
-                              Hex("0000");
+        const QByteArray in =
+            StreamHeader("Default") +
+            DesignValueRecord(ShortStringValue("Plain Office"), 0, WideStringValue(c.paperName), 9, 7, 0) + Hex("0000");
         ASSERT_TRUE(loadBytes(settings, in)) << c.label;
         settings.SetBinNumber(260);
         const QByteArray out = SettingsStreamOf(settings);
-        const QByteArray expected = Hex("01") + ShortStringValue("Plain Office") + Hex("0200") + c.written + Hex("0209") +
-                                    Hex("030401") + Hex("0200") + Hex("00");
+        const QByteArray expected = Hex("01") + ShortStringValue("Plain Office") + Hex("0200") + c.written +
+                                    Hex("0209") + Hex("030401") + Hex("0200") + Hex("00");
         EXPECT_TRUE(out.contains(NameBytes("DesignValue") + expected)) << c.label << ": " << out.toHex().toStdString();
-        EXPECT_TRUE(out.contains(NameBytes("DevDataSize") + Hex("03FC00"))) << "220 + 32 bytes: " << out.toHex().toStdString();
+        EXPECT_TRUE(out.contains(NameBytes("DevDataSize") + Hex("03FC00")))
+            << "220 + 32 bytes: " << out.toHex().toStdString();
     }
 }
 
-TEST_F(SettingsStream, StringsAndIntegersAreReadInEveryEncoding)
-{
+TEST_F(SettingsStream, StringsAndIntegersAreReadInEveryEncoding) {
     const struct {
         const char* label;
         QByteArray printerName;
@@ -147,9 +138,10 @@ TEST_F(SettingsStream, StringsAndIntegersAreReadInEveryEncoding)
         // B4 (12) landscape from the tractor (8), with a saved copy of
         // another driver's size, so that only these three are applied.
         const QByteArray in = StreamHeader("Default") + NameBytes("PrinterName") + c.printerName +
-                              NameBytes("DevDataSize") + Hex("020A") + NameBytes("ADevData") + BinaryValue(QByteArray(10, 'x')) +
-                              NameBytes("DesignValue") + Hex("01") + c.printerName + Hex("0201") + Hex("1200000000") +
-                              c.paperNumber + Hex("0208") + Hex("0200") + Hex("00") + Hex("0000");
+                              NameBytes("DevDataSize") + Hex("020A") + NameBytes("ADevData") +
+                              BinaryValue(QByteArray(10, 'x')) + NameBytes("DesignValue") + Hex("01") + c.printerName +
+                              Hex("0201") + Hex("1200000000") + c.paperNumber + Hex("0208") + Hex("0200") + Hex("00") +
+                              Hex("0000");
         ASSERT_TRUE(loadBytes(settings, in)) << c.label;
         EXPECT_EQ(settings.PrinterName(), QStringLiteral("EPSON VP-880")) << c.label;
         EXPECT_EQ(settings.PaperNumber(), DMPAPER_B4) << c.label;
@@ -158,8 +150,7 @@ TEST_F(SettingsStream, StringsAndIntegersAreReadInEveryEncoding)
     }
 }
 
-TEST_F(SettingsStream, AGonePrinterLeavesOutItsRecordButKeepsItsStoredName)
-{
+TEST_F(SettingsStream, AGonePrinterLeavesOutItsRecordButKeepsItsStoredName) {
     TkvSetPrinter settings(nullptr);
     settings.SetPrinterName(QStringLiteral("EPSON VP-880"));
     usePrinters(PlatformFixture(QStringLiteral("standard.json")));
@@ -168,8 +159,7 @@ TEST_F(SettingsStream, AGonePrinterLeavesOutItsRecordButKeepsItsStoredName)
     EXPECT_TRUE(stream.contains(NameBytes("DesignValue") + Hex("01") + ShortStringValue("EPSON VP-880")));
 }
 
-TEST_F(SettingsStream, TheTextFormReadsBackAndReappliesTheSettings)
-{
+TEST_F(SettingsStream, TheTextFormReadsBackAndReappliesTheSettings) {
     TkvSetPrinter settings(nullptr);
     makeDemo(settings);
     settings.SetOrientation(poLandscape);
@@ -191,8 +181,7 @@ TEST_F(SettingsStream, TheTextFormReadsBackAndReappliesTheSettings)
 class SettingsFiles : public SettingsStream {
 protected:
     // A file of "Shared Laser" in A5 landscape from tray 1, three copies.
-    QString sharedLaserFile()
-    {
+    QString sharedLaserFile() {
         usePrinters(PlatformFixture(QStringLiteral("two-drivers-1044.json")));
         TkvSetPrinter settings(nullptr);
         settings.SetName(QStringLiteral("Shared"));
@@ -207,8 +196,7 @@ protected:
     }
 };
 
-TEST_F(SettingsFiles, TheSameDriverGetsTheWholeSavedCopy)
-{
+TEST_F(SettingsFiles, TheSameDriverGetsTheWholeSavedCopy) {
     const QString file = sharedLaserFile();
     TkvSetPrinter settings(nullptr);
     ASSERT_TRUE(settings.LoadFromFile(file));
@@ -217,8 +205,7 @@ TEST_F(SettingsFiles, TheSameDriverGetsTheWholeSavedCopy)
     EXPECT_EQ(DevDataRecordOf(SettingsStreamOf(settings)), PrinterObjectBlock());
 }
 
-TEST_F(SettingsFiles, AnotherDriverSizeKeepsOnlyOrientationPaperAndBin)
-{
+TEST_F(SettingsFiles, AnotherDriverSizeKeepsOnlyOrientationPaperAndBin) {
     const QString file = sharedLaserFile();
     usePrinters(PlatformFixture(QStringLiteral("two-drivers-824.json")));
     TkvSetPrinter settings(nullptr);
@@ -231,8 +218,7 @@ TEST_F(SettingsFiles, AnotherDriverSizeKeepsOnlyOrientationPaperAndBin)
     EXPECT_EQ(DevDataRecordOf(SettingsStreamOf(settings)).size(), 1044) << "the new copy is this driver's";
 }
 
-TEST_F(SettingsFiles, AMissingPrinterGivesTheDefaultWithTheStoredPaper)
-{
+TEST_F(SettingsFiles, AMissingPrinterGivesTheDefaultWithTheStoredPaper) {
     TkvSetPrinter demo(nullptr);
     makeDemo(demo);
     demo.SetPaperNumber(DMPAPER_B4);
@@ -252,8 +238,7 @@ TEST_F(SettingsFiles, AMissingPrinterGivesTheDefaultWithTheStoredPaper)
     EXPECT_EQ(settings.Copies(), 1);
 }
 
-TEST_F(SettingsFiles, ABlockThatDisagreesWithItsSizeIsDropped)
-{
+TEST_F(SettingsFiles, ABlockThatDisagreesWithItsSizeIsDropped) {
     TkvSetPrinter demo(nullptr);
     makeDemo(demo);
     demo.SetOrientation(poLandscape);
@@ -285,8 +270,7 @@ TEST_F(SettingsFiles, ABlockThatDisagreesWithItsSizeIsDropped)
     EXPECT_EQ(used.BinNumber(), DMBIN_TRACTOR);
 }
 
-TEST_F(SettingsFiles, ReadingRenamesTheComponent)
-{
+TEST_F(SettingsFiles, ReadingRenamesTheComponent) {
     TkvSetPrinter demo(nullptr);
     makeDemo(demo);
     const QString file = tempPath(QStringLiteral("demo.kvp"));
@@ -315,8 +299,7 @@ TEST_F(SettingsFiles, ReadingRenamesTheComponent)
     EXPECT_EQ(sibling->Name(), QStringLiteral("Sibling"));
 }
 
-TEST_F(SettingsFiles, BadFilesGiveFalse)
-{
+TEST_F(SettingsFiles, BadFilesGiveFalse) {
     TkvSetPrinter demo(nullptr);
     makeDemo(demo);
     const QByteArray good = SettingsStreamOf(demo);
@@ -330,19 +313,23 @@ TEST_F(SettingsFiles, BadFilesGiveFalse)
     } cases[] = {
         {"empty file", QByteArray(), false},
         {"wrong signature", QByteArray("TPF1") + good.mid(4), false},
-        {"block longer than the file", StreamHeader("Default") + NameBytes("DevDataSize") + Hex("031404") +
-                                           NameBytes("ADevData") + Hex("0A14040000") + block.left(1000), false},
-        {"block of another length than its size", StreamHeader("Default") + NameBytes("DevDataSize") + Hex("031404") +
-                                                      NameBytes("ADevData") + BinaryValue(block.left(1043)) + designValue,
+        {"block longer than the file",
+         StreamHeader("Default") + NameBytes("DevDataSize") + Hex("031404") + NameBytes("ADevData") +
+             Hex("0A14040000") + block.left(1000),
+         false},
+        {"block of another length than its size",
+         StreamHeader("Default") + NameBytes("DevDataSize") + Hex("031404") + NameBytes("ADevData") +
+             BinaryValue(block.left(1043)) + designValue,
          true},
-        {"size record of the wrong kind", StreamHeader("Default") + NameBytes("DevDataSize") + ShortStringValue("1044") +
-                                              designValue, false},
+        {"size record of the wrong kind",
+         StreamHeader("Default") + NameBytes("DevDataSize") + ShortStringValue("1044") + designValue, false},
         {"unknown record", StreamHeader("Default") + NameBytes("PaperSize") + Hex("0209") + Hex("0000"), false},
-        {"design value list cut short", StreamHeader("Default") + NameBytes("DesignValue") + Hex("01") +
-                                            ShortStringValue("EPSON VP-880") + Hex("0201") + Hex("00") + Hex("0000"),
+        {"design value list cut short",
+         StreamHeader("Default") + NameBytes("DesignValue") + Hex("01") + ShortStringValue("EPSON VP-880") +
+             Hex("0201") + Hex("00") + Hex("0000"),
          true},
-        {"child of an unknown class", StreamHeader("Default") + Hex("00") + NameBytes("TNothing") + NameBytes("X") +
-                                          Hex("0000") + Hex("00"), false},
+        {"child of an unknown class",
+         StreamHeader("Default") + Hex("00") + NameBytes("TNothing") + NameBytes("X") + Hex("0000") + Hex("00"), false},
     };
     for (const auto& c : cases) {
         TkvSetPrinter settings(nullptr);
@@ -357,8 +344,7 @@ TEST_F(SettingsFiles, BadFilesGiveFalse)
     }
 }
 
-TEST_F(SettingsFiles, MissingFilesAndFoldersAreFalseOrTheFileError)
-{
+TEST_F(SettingsFiles, MissingFilesAndFoldersAreFalseOrTheFileError) {
     TkvSetPrinter settings(nullptr);
     makeDemo(settings);
     EXPECT_FALSE(settings.LoadFromFile(tempPath(QStringLiteral("missing.kvp"))));

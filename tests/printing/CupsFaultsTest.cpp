@@ -4,8 +4,8 @@
 // user interface keeps painting while a job is sent, and a job that did not
 // arrive whole is reported as failed and cancelled. Needs root and cupsd.
 #include "kvprev/platform/printing/CupsSpooler.h"
-#include "kvprev/platform/printing/PrinterDriver.h"
 #include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/PrinterDriver.h"
 #include "kvprev/platform/printing/Spooler.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/CuttingSocketProxy.h"
@@ -39,10 +39,8 @@ CupsTestServer* server = nullptr;
 class PausedServer {
 public:
     explicit PausedServer(pid_t pid) : pid_(pid) { paused_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0; }
-    ~PausedServer()
-    {
-        if (paused_)
-            ::kill(pid_, SIGCONT);
+    ~PausedServer() {
+        if (paused_) ::kill(pid_, SIGCONT);
     }
     PausedServer(const PausedServer&) = delete;
     PausedServer& operator=(const PausedServer&) = delete;
@@ -63,8 +61,7 @@ protected:
 };
 
 // A PDF of about `kilobytes` (a page of noise, which does not compress).
-QByteArray noisePdf(int kilobytes)
-{
+QByteArray noisePdf(int kilobytes) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -74,30 +71,26 @@ QByteArray noisePdf(int kilobytes)
     QImage noise(side, side, QImage::Format_RGB888);
     QRandomGenerator random(15);
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side * 3; ++x)
-            noise.scanLine(y)[x] = uchar(random.bounded(256));
+        for (int x = 0; x < side * 3; ++x) noise.scanLine(y)[x] = uchar(random.bounded(256));
     painter.drawImage(QRect(0, 0, writer.width() / 2, writer.width() / 2), noise);
     painter.end();
     return bytes;
 }
 
 // A loopback port nobody listens on: bound, read, then given up.
-int freeLoopbackPort()
-{
+int freeLoopbackPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
-    if (fd >= 0)
-        ::close(fd);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
+    if (fd >= 0) ::close(fd);
     return bound ? ntohs(a.sin_port) : 0;
 }
 
-int activeJobs()
-{
+int activeJobs() {
     cups_job_t* jobs = nullptr;
     const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
     cupsFreeJobs(n, jobs);
@@ -106,38 +99,31 @@ int activeJobs()
 
 class CupsFaults : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!server->ready())
-            GTEST_SKIP() << server->why();
+    void SetUp() override {
+        if (!server->ready()) GTEST_SKIP() << server->why();
         SetCupsTimeLimits(CupsTimeLimits{1000, 2000});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetCupsTimeLimits(CupsTimeLimits{});
         cupsSetServer(server->server().toUtf8().constData());
         qputenv("CUPS_SERVER", server->server().toUtf8());
         cupsCancelJob(queue.toUtf8().constData(), CUPS_JOBID_ALL);
     }
-    SpoolJob jobFor(CupsSpooler& spooler, const QByteArray& pdf)
-    {
+    SpoolJob jobFor(CupsSpooler& spooler, const QByteArray& pdf) {
         const std::optional<PrinterDescription> printer = spooler.describe(queue);
         EXPECT_TRUE(printer.has_value()) << spooler.lastError().toStdString();
         SpoolJob job;
         job.printerName = queue;
         job.title = QStringLiteral("faults");
-        if (printer)
-            job.devMode = DefaultDevMode(*printer);
+        if (printer) job.devMode = DefaultDevMode(*printer);
         job.pdf = pdf;
         job.pageCount = 1;
         return job;
     }
 };
 
-TEST_F(CupsFaults, AStalledServerEndsTheListingWithinItsLimitAndIsNamed)
-{
-    if (server->pid() <= 0)
-        GTEST_SKIP() << "the server was not started here";
+TEST_F(CupsFaults, AStalledServerEndsTheListingWithinItsLimitAndIsNamed) {
+    if (server->pid() <= 0) GTEST_SKIP() << "the server was not started here";
     PausedServer paused(server->pid());
     ASSERT_TRUE(paused.paused());
     CupsSpooler spooler;
@@ -158,10 +144,8 @@ TEST_F(CupsFaults, AStalledServerEndsTheListingWithinItsLimitAndIsNamed)
     SetSpoolerConfiguration(SpoolerConfiguration{});
 }
 
-TEST_F(CupsFaults, AJobToAStalledServerFailsWithinItsLimitWhileTheWindowPaints)
-{
-    if (server->pid() <= 0)
-        GTEST_SKIP() << "the server was not started here";
+TEST_F(CupsFaults, AJobToAStalledServerFailsWithinItsLimitWhileTheWindowPaints) {
+    if (server->pid() <= 0) GTEST_SKIP() << "the server was not started here";
     CupsSpooler spooler;
     SpoolJob job = jobFor(spooler, noisePdf(40));
     PaintCounter window;
@@ -188,8 +172,7 @@ TEST_F(CupsFaults, AJobToAStalledServerFailsWithinItsLimitWhileTheWindowPaints)
     EXPECT_GT(window.paints - paintsBefore, 5) << "the window was not painted while the job was sent";
 }
 
-TEST_F(CupsFaults, AnUploadCutInTheMiddleIsReportedAndLeavesNoJob)
-{
+TEST_F(CupsFaults, AnUploadCutInTheMiddleIsReportedAndLeavesNoJob) {
     CuttingSocketProxy proxy(server->server().toStdString(), 150 * 1024);
     ASSERT_FALSE(proxy.path().empty());
     struct stat folder {};
@@ -210,8 +193,7 @@ TEST_F(CupsFaults, AnUploadCutInTheMiddleIsReportedAndLeavesNoJob)
 
 // A whole job through the same proxy (no cut): the check after sending finds
 // the job on a server reached through a socket path, and the job prints.
-TEST_F(CupsFaults, AWholeJobThroughASocketPathIsConfirmed)
-{
+TEST_F(CupsFaults, AWholeJobThroughASocketPathIsConfirmed) {
     CuttingSocketProxy proxy(server->server().toStdString(), std::int64_t(1) << 40);
     ASSERT_FALSE(proxy.path().empty());
     const QString via = QString::fromStdString(proxy.path());
@@ -226,8 +208,7 @@ TEST_F(CupsFaults, AWholeJobThroughASocketPathIsConfirmed)
 
 // The check after sending names the job by its queue's URI and id, never by a
 // job URI with a guessed host and port (none fits a socket path).
-TEST(CupsJobState, TheJobIsNamedByItsQueueAndId)
-{
+TEST(CupsJobState, TheJobIsNamedByItsQueueAndId) {
     for (const char* queueUri : {"ipp://localhost/printers/KVTEST", "ipps://print.example:8631/printers/Q"}) {
         ipp_t* const request = NewJobStateRequest(queueUri, 42);
         ipp_attribute_t* const printer = ippFindAttribute(request, "printer-uri", IPP_TAG_URI);
@@ -244,8 +225,7 @@ TEST(CupsJobState, TheJobIsNamedByItsQueueAndId)
 // on, each named as it was given.
 class CupsWithoutServer : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(CupsWithoutServer, AServerThatIsNotRunningIsNamed)
-{
+TEST_P(CupsWithoutServer, AServerThatIsNotRunningIsNamed) {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
     QByteArray nowhere;
@@ -260,7 +240,8 @@ TEST_P(CupsWithoutServer, AServerThatIsNotRunningIsNamed)
     cupsSetServer(nowhere.constData());
     CupsSpooler spooler;
     EXPECT_TRUE(spooler.enumerate().empty());
-    EXPECT_TRUE(spooler.lastError().contains(QStringLiteral("cannot connect to the print server ") + QString::fromUtf8(nowhere)))
+    EXPECT_TRUE(spooler.lastError().contains(QStringLiteral("cannot connect to the print server ") +
+                                             QString::fromUtf8(nowhere)))
         << spooler.lastError().toStdString();
     EXPECT_FALSE(spooler.describe(queue).has_value());
     EXPECT_FALSE(spooler.lastError().contains(QStringLiteral("does not exist"))) << spooler.lastError().toStdString();
@@ -272,10 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Addresses, CupsWithoutServer, ::testing::Values("tcp", 
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     server = new CupsTestServer({QStringLiteral("lpadmin")}, false);

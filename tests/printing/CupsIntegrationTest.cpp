@@ -16,9 +16,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/CupsTestServer.h"
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include "tests/support/CupsTestServer.h"
 #include <unistd.h>
 
 using namespace kvplatform;
@@ -29,8 +29,7 @@ const QString queue = CupsTestServer::Queue();
 
 CupsTestServer* server = nullptr;
 
-int jobCount(int which)
-{
+int jobCount(int which) {
     cups_job_t* jobs = nullptr;
     const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, which);
     cupsFreeJobs(n, jobs);
@@ -38,21 +37,17 @@ int jobCount(int which)
 }
 
 // Waits until the scheduler has completed the job, so that its file is written.
-bool waitForCompletion(int jobId)
-{
+bool waitForCompletion(int jobId) {
     QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
         cups_job_t* jobs = nullptr;
         const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
         ipp_jstate_t state = IPP_JSTATE_PENDING;
         for (int i = 0; i < n; ++i)
-            if (jobs[i].id == jobId)
-                state = jobs[i].state;
+            if (jobs[i].id == jobId) state = jobs[i].state;
         cupsFreeJobs(n, jobs);
-        if (state == IPP_JSTATE_COMPLETED)
-            return true;
-        if (state >= IPP_JSTATE_STOPPED && state != IPP_JSTATE_COMPLETED)
-            return false;
+        if (state == IPP_JSTATE_COMPLETED) return true;
+        if (state >= IPP_JSTATE_STOPPED && state != IPP_JSTATE_COMPLETED) return false;
         QThread::msleep(100);
     }
     return false;
@@ -60,10 +55,8 @@ bool waitForCompletion(int jobId)
 
 class CupsPrinting : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!server->ready())
-            GTEST_SKIP() << server->why();
+    void SetUp() override {
+        if (!server->ready()) GTEST_SKIP() << server->why();
         UseSystemSpooler();
         const int i = Printer().Printers().indexOf(queue);
         ASSERT_GE(i, 0) << Printer().Printers().join(QStringLiteral(", ")).toStdString();
@@ -72,8 +65,7 @@ protected:
     void TearDown() override { SetSpoolerConfiguration(SpoolerConfiguration{}); }
 
     // Two pages: Japanese text in a frame, then a second page.
-    void printTwoPages(const QString& title)
-    {
+    void printTwoPages(const QString& title) {
         TPrinter& p = Printer();
         p.SetTitle(title);
         p.BeginDoc();
@@ -91,15 +83,14 @@ protected:
         ASSERT_TRUE(waitForCompletion(p.LastJob().jobId)) << "job " << p.LastJob().jobId << " did not complete";
     }
 
-    QString pageText(int page)
-    {
-        return RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                  QString::number(page), server->output(), QStringLiteral("-")});
+    QString pageText(int page) {
+        return RunProgram(QStringLiteral("pdftotext"),
+                          {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                           server->output(), QStringLiteral("-")});
     }
 };
 
-TEST_F(CupsPrinting, TheQueueIsListedBeforeTheBuiltInPdfPrinter)
-{
+TEST_F(CupsPrinting, TheQueueIsListedBeforeTheBuiltInPdfPrinter) {
     const QStringList& names = Printer().Printers();
     ASSERT_EQ(names.size(), 2);
     EXPECT_EQ(names.at(0), queue);
@@ -120,8 +111,7 @@ TEST_F(CupsPrinting, TheQueueIsListedBeforeTheBuiltInPdfPrinter)
     EXPECT_EQ(m.physicalOffsetX, 151);  // 6.35 mm, rounded up to 6.4 mm, at 600 dpi
 }
 
-TEST_F(CupsPrinting, TwoPagesOfJapaneseTextArriveAsPdf)
-{
+TEST_F(CupsPrinting, TwoPagesOfJapaneseTextArriveAsPdf) {
     printTwoPages(QStringLiteral("CUPS 試験"));
     const QString info = RunProgram(QStringLiteral("pdfinfo"), {server->output()});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
@@ -131,8 +121,7 @@ TEST_F(CupsPrinting, TwoPagesOfJapaneseTextArriveAsPdf)
     EXPECT_TRUE(pageText(2).contains(QStringLiteral("二頁目の文字"))) << pageText(2).toStdString();
 }
 
-TEST_F(CupsPrinting, CopiesAndCollationFromTheDeviceModeReachTheQueue)
-{
+TEST_F(CupsPrinting, CopiesAndCollationFromTheDeviceModeReachTheQueue) {
     WCHAR device[512], driver[512], port[512];
     HGLOBAL h = 0;
     Printer().GetPrinter(device, driver, port, h);
@@ -143,14 +132,14 @@ TEST_F(CupsPrinting, CopiesAndCollationFromTheDeviceModeReachTheQueue)
     }
     Printer().SetPrinter(device, driver, port, h);
     printTwoPages(QStringLiteral("collated"));
-    EXPECT_TRUE(RunProgram(QStringLiteral("pdfinfo"), {server->output()}).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b"))));
+    EXPECT_TRUE(RunProgram(QStringLiteral("pdfinfo"), {server->output()})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b"))));
     // Collated: 1, 2, 1, 2.
     EXPECT_TRUE(pageText(2).contains(QStringLiteral("二頁目")));
     EXPECT_TRUE(pageText(3).contains(QStringLiteral("日本語")));
 }
 
-TEST_F(CupsPrinting, ARefusedJobRaisesAndLeavesNoJobBehind)
-{
+TEST_F(CupsPrinting, ARefusedJobRaisesAndLeavesNoJobBehind) {
     int code = 0;
     RunProgram(QStringLiteral("cupsreject"), {QStringLiteral("-h"), server->server(), queue}, &code);
     ASSERT_EQ(code, 0);
@@ -169,11 +158,9 @@ TEST_F(CupsPrinting, ARefusedJobRaisesAndLeavesNoJobBehind)
 
 // The scheduler runs as root and its file: queues write as root: another local
 // user must not be able to add a queue, nor print to one.
-TEST_F(CupsPrinting, AnotherLocalUserCannotReachTheServer)
-{
+TEST_F(CupsPrinting, AnotherLocalUserCannotReachTheServer) {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
-        GTEST_SKIP() << "setpriv is not installed (package util-linux)";
+    if (setpriv.isEmpty()) GTEST_SKIP() << "setpriv is not installed (package util-linux)";
     QTemporaryDir victimDir;
     const QString victim = victimDir.filePath(QStringLiteral("victim"));
     {
@@ -181,21 +168,27 @@ TEST_F(CupsPrinting, AnotherLocalUserCannotReachTheServer)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("kept");
     }
-    const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                               QStringLiteral("--clear-groups")};
     int code = 0;
-    const QString added = RunProgram(setpriv, asNobody + QStringList{QStringLiteral("lpadmin"), QStringLiteral("-h"), server->server(),
-                                                                     QStringLiteral("-p"), QStringLiteral("EVIL"), QStringLiteral("-E"),
-                                                                     QStringLiteral("-v"), QStringLiteral("file://") + victim},
-                                     &code);
+    const QString added =
+        RunProgram(setpriv,
+                   asNobody + QStringList{QStringLiteral("lpadmin"), QStringLiteral("-h"), server->server(),
+                                          QStringLiteral("-p"), QStringLiteral("EVIL"), QStringLiteral("-E"),
+                                          QStringLiteral("-v"), QStringLiteral("file://") + victim},
+                   &code);
     EXPECT_NE(code, 0) << "lpadmin as nobody: " << added.toStdString();
-    const QString printed = RunProgram(setpriv, asNobody + QStringList{QStringLiteral("lp"), QStringLiteral("-h"), server->server(),
-                                                                       QStringLiteral("-d"), queue, QStringLiteral("/etc/passwd")},
-                                       &code);
+    const QString printed =
+        RunProgram(setpriv,
+                   asNobody + QStringList{QStringLiteral("lp"), QStringLiteral("-h"), server->server(),
+                                          QStringLiteral("-d"), queue, QStringLiteral("/etc/passwd")},
+                   &code);
     EXPECT_NE(code, 0) << "lp as nobody: " << printed.toStdString();
-    const QString status = RunProgram(setpriv, asNobody + QStringList{QStringLiteral("lpstat"), QStringLiteral("-h"), server->server(),
-                                                                      QStringLiteral("-r")});
+    const QString status = RunProgram(setpriv, asNobody + QStringList{QStringLiteral("lpstat"), QStringLiteral("-h"),
+                                                                      server->server(), QStringLiteral("-r")});
     EXPECT_FALSE(status.contains(QStringLiteral("is running"))) << "lpstat as nobody: " << status.toStdString();
-    RunProgram(QStringLiteral("lpstat"), {QStringLiteral("-h"), server->server(), QStringLiteral("-p"), QStringLiteral("EVIL")}, &code);
+    RunProgram(QStringLiteral("lpstat"),
+               {QStringLiteral("-h"), server->server(), QStringLiteral("-p"), QStringLiteral("EVIL")}, &code);
     EXPECT_NE(code, 0) << "the queue EVIL exists";
     QFile f(victim);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -204,13 +197,12 @@ TEST_F(CupsPrinting, AnotherLocalUserCannotReachTheServer)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    server = new CupsTestServer({QStringLiteral("lpadmin"), QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}, false);
+    server =
+        new CupsTestServer({QStringLiteral("lpadmin"), QStringLiteral("pdfinfo"), QStringLiteral("pdftotext")}, false);
     ::testing::AddGlobalTestEnvironment(server);
     return RUN_ALL_TESTS();
 }

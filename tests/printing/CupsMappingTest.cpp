@@ -14,8 +14,7 @@ using namespace kvplatform;
 
 namespace {
 
-CupsCapabilities officeQueue()
-{
+CupsCapabilities officeQueue() {
     CupsCapabilities c;
     c.destName = "office";
     c.makeAndModel = QStringLiteral("Generic PDF Printer");
@@ -28,7 +27,8 @@ CupsCapabilities officeQueue()
                {"iso_a1_594x841mm", {}, 59400, 84100, 0, 0, 0, 0}};
     c.defaultMedia = "iso_a4_210x297mm";
     c.customSizes = true;
-    c.sources = {{"auto", {}}, {"manual", {}}, {"tray-1", QStringLiteral("Tray 1")}, {"rear-tractor", {}}, {"hopper-x", {}}};
+    c.sources = {
+        {"auto", {}}, {"manual", {}}, {"tray-1", QStringLiteral("Tray 1")}, {"rear-tractor", {}}, {"hopper-x", {}}};
     c.defaultSource = "tray-1";
     c.sides = {"one-sided", "two-sided-long-edge", "two-sided-short-edge"};
     c.defaultSides = "one-sided";
@@ -41,12 +41,10 @@ CupsCapabilities officeQueue()
     return c;
 }
 
-TEST(CupsMapping, MediaBecomePapersThroughThePaperTable)
-{
+TEST(CupsMapping, MediaBecomePapersThroughThePaperTable) {
     const PrinterDescription p = DescribeCupsPrinter(officeQueue());
     std::vector<int> codes;
-    for (const PaperEntry& e : p.papers)
-        codes.push_back(e.code);
+    for (const PaperEntry& e : p.papers) codes.push_back(e.code);
     // The borderless A4 is the same paper; A1 and the card have no Windows code.
     EXPECT_EQ(codes, (std::vector<int>{9, 13, 34, DriverPaperCodeBase, DriverPaperCodeBase + 1}));
 
@@ -64,8 +62,7 @@ TEST(CupsMapping, MediaBecomePapersThroughThePaperTable)
     EXPECT_TRUE(p.supportsCustomSize());
 }
 
-TEST(CupsMapping, AnUnnamedCustomMediumIsNamedBySize)
-{
+TEST(CupsMapping, AnUnnamedCustomMediumIsNamedBySize) {
     CupsCapabilities c;
     c.media = {{"custom_68.79x95.25mm_68.79x95.25mm", {}, 6879, 9525, 635, 1270, 635, 1270}};
     const PrinterDescription p = DescribeCupsPrinter(c);
@@ -75,8 +72,7 @@ TEST(CupsMapping, AnUnnamedCustomMediumIsNamedBySize)
     EXPECT_EQ(p.papers.front().keyword, "custom_68.79x95.25mm_68.79x95.25mm") << "submitted as the server named it";
 }
 
-TEST(CupsMapping, SourcesBecomeBins)
-{
+TEST(CupsMapping, SourcesBecomeBins) {
     const PrinterDescription p = DescribeCupsPrinter(officeQueue());
     ASSERT_EQ(p.bins.size(), 5u);
     EXPECT_EQ(p.bins[0].code, DMBIN_AUTO);
@@ -91,8 +87,7 @@ TEST(CupsMapping, SourcesBecomeBins)
     EXPECT_TRUE(p.supports(DM_DEFAULTSOURCE));
 }
 
-TEST(CupsMapping, SidesColourResolutionCopiesAndCollation)
-{
+TEST(CupsMapping, SidesColourResolutionCopiesAndCollation) {
     const PrinterDescription p = DescribeCupsPrinter(officeQueue());
     EXPECT_TRUE(p.supports(DM_DUPLEX | DM_COLOR | DM_COLLATE | DM_ORIENTATION | DM_COPIES));
     EXPECT_EQ(p.defaults.color, DMCOLOR_MONOCHROME);
@@ -102,8 +97,7 @@ TEST(CupsMapping, SidesColourResolutionCopiesAndCollation)
     EXPECT_TRUE(p.cupsResolutions);
 }
 
-TEST(CupsMapping, ABareQueueStillDescribesAPrinter)
-{
+TEST(CupsMapping, ABareQueueStillDescribesAPrinter) {
     CupsCapabilities bare;
     bare.destName = "bare";
     const PrinterDescription p = DescribeCupsPrinter(bare);
@@ -127,8 +121,7 @@ struct OddMedium {
 
 class OddMedia : public ::testing::TestWithParam<OddMedium> {};
 
-TEST_P(OddMedia, AreRefusedOrClampedAndTheMetricsStayOnTheSheet)
-{
+TEST_P(OddMedia, AreRefusedOrClampedAndTheMetricsStayOnTheSheet) {
     const OddMedium& c = GetParam();
     CupsCapabilities caps;
     caps.destName = "odd";
@@ -157,13 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
         OddMedium{"a negative length", {"custom_negative", {}, 21000, -29700, 0, 0, 0, 0}, false, {}},
         OddMedium{"a zero width", {"custom_zero", {}, 0, 29700, 0, 0, 0, 0}, false, {}},
         OddMedium{"the largest size a device mode holds", {"custom_max", {}, 327670, 327670, 0, 0, 0, 0}, true, {}},
-        OddMedium{"margins of -1999999990", {"custom_a", {}, 21000, 29700, -1999999990, -1999999990, 500, 500},
-                  true, {0, 0, 50, 50}},
+        OddMedium{"margins of -1999999990",
+                  {"custom_a", {}, 21000, 29700, -1999999990, -1999999990, 500, 500},
+                  true,
+                  {0, 0, 50, 50}},
         OddMedium{"margins of 2147483647", {"custom_b", {}, 21000, 29700, 2147483647, 0, 2147483647, 0}, true, {}}),
     [](const ::testing::TestParamInfo<OddMedium>& info) { return TestCaseName(info.param.what); });
 
-TEST(CupsMapping, MarginsOutsideTheSheetDoNotLeaveIt)
-{
+TEST(CupsMapping, MarginsOutsideTheSheetDoNotLeaveIt) {
     CupsCapabilities caps;
     caps.destName = "odd";
     PrinterDescription p = DescribeCupsPrinter(caps);
@@ -177,15 +171,13 @@ TEST(CupsMapping, MarginsOutsideTheSheetDoNotLeaveIt)
     }
 }
 
-TEST(CupsMapping, BinCodesStayUnique)
-{
+TEST(CupsMapping, BinCodesStayUnique) {
     EXPECT_EQ(CupsBinCode("main", {}), DMBIN_UPPER);
     EXPECT_EQ(CupsBinCode("top", {DMBIN_UPPER}), DMBIN_USER) << "tray-1 took the upper bin";
     EXPECT_EQ(CupsBinCode("x", {DMBIN_USER, SHORT(DMBIN_USER + 1)}), DMBIN_USER + 2);
 }
 
-std::string option(const CupsOptionList& options, const std::string& name)
-{
+std::string option(const CupsOptionList& options, const std::string& name) {
     auto it = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
     return it == options.end() ? std::string("(none)") : it->second;
 }
@@ -199,8 +191,7 @@ struct OptionCase {
 
 class JobOptions : public ::testing::TestWithParam<OptionCase> {};
 
-TEST_P(JobOptions, AskCupsForWhatTheDeviceModeHolds)
-{
+TEST_P(JobOptions, AskCupsForWhatTheDeviceModeHolds) {
     const OptionCase& c = GetParam();
     const PrinterDescription p = DescribeCupsPrinter(officeQueue());
     DevModeBytes bytes = DefaultDevMode(p);
@@ -215,12 +206,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JobOptions,
     ::testing::Values(
         OptionCase{"default paper", [](DEVMODEW&) {}, "media", "iso_a4_210x297mm"},
-        OptionCase{"JIS B5", [](DEVMODEW& d) { d.dmPaperSize = 13; d.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH); },
+        OptionCase{"JIS B5",
+                   [](DEVMODEW& d) {
+                       d.dmPaperSize = 13;
+                       d.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
+                   },
                    "media", "jis_b5_182x257mm"},
-        OptionCase{"custom size", [](DEVMODEW& d) { d.dmPaperWidth = 1005; d.dmPaperLength = 2000; }, "media",
-                   "Custom.100.5x200mm"},
+        OptionCase{"custom size",
+                   [](DEVMODEW& d) {
+                       d.dmPaperWidth = 1005;
+                       d.dmPaperLength = 2000;
+                   },
+                   "media", "Custom.100.5x200mm"},
         OptionCase{"portrait", [](DEVMODEW&) {}, "orientation-requested", "3"},
-        OptionCase{"landscape", [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; }, "orientation-requested", "4"},
+        OptionCase{"landscape", [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; }, "orientation-requested",
+                   "4"},
         OptionCase{"bin", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_MANUAL; }, "media-source", "manual"},
         OptionCase{"simplex", [](DEVMODEW&) {}, "sides", "one-sided"},
         OptionCase{"long edge", [](DEVMODEW& d) { d.dmDuplex = DMDUP_VERTICAL; }, "sides", "two-sided-long-edge"},
@@ -230,12 +230,20 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"copies", [](DEVMODEW& d) { d.dmCopies = 3; }, "copies", "3"},
         OptionCase{"one copy needs no collation", [](DEVMODEW& d) { d.dmCollate = DMCOLLATE_TRUE; },
                    "multiple-document-handling", "(none)"},
-        OptionCase{"collated copies", [](DEVMODEW& d) { d.dmCopies = 2; d.dmCollate = DMCOLLATE_TRUE; },
+        OptionCase{"collated copies",
+                   [](DEVMODEW& d) {
+                       d.dmCopies = 2;
+                       d.dmCollate = DMCOLLATE_TRUE;
+                   },
                    "multiple-document-handling", "separate-documents-collated-copies"},
         OptionCase{"uncollated copies", [](DEVMODEW& d) { d.dmCopies = 2; }, "multiple-document-handling",
                    "separate-documents-uncollated-copies"},
-        OptionCase{"resolution", [](DEVMODEW& d) { d.dmPrintQuality = 600; d.dmYResolution = 600; }, "printer-resolution",
-                   "600dpi"}),
+        OptionCase{"resolution",
+                   [](DEVMODEW& d) {
+                       d.dmPrintQuality = 600;
+                       d.dmYResolution = 600;
+                   },
+                   "printer-resolution", "600dpi"}),
     NameFromWhat<OptionCase>);
 
 }  // namespace

@@ -10,8 +10,7 @@ using namespace kvplatform;
 
 namespace {
 
-TEST(FixedWideText, CutsToFitAndAlwaysTerminates)
-{
+TEST(FixedWideText, CutsToFitAndAlwaysTerminates) {
     WCHAR field[8];
     std::fill(std::begin(field), std::end(field), WCHAR(u'x'));
     SetFixedWideText(field, 8, u"ABCDEFGHIJ");
@@ -23,8 +22,7 @@ TEST(FixedWideText, CutsToFitAndAlwaysTerminates)
     EXPECT_EQ(field[5], 0) << "the rest of the field is cleared";
 }
 
-TEST(FixedWideText, KeepsEveryCodeUnitEvenALeadingByteOrderMark)
-{
+TEST(FixedWideText, KeepsEveryCodeUnitEvenALeadingByteOrderMark) {
     const WCHAR field[4] = {0xFEFF, u'A', 0xD800, 0};
     const QString text = FixedWideQString(field, 4);
     ASSERT_EQ(text.size(), 3);
@@ -32,8 +30,7 @@ TEST(FixedWideText, KeepsEveryCodeUnitEvenALeadingByteOrderMark)
     EXPECT_EQ(text.at(2).unicode(), 0xD800);
 }
 
-TEST(FixedWideText, ReadsAFullWidthEntryWithoutTerminator)
-{
+TEST(FixedWideText, ReadsAFullWidthEntryWithoutTerminator) {
     const WCHAR field[4] = {u'ト', u'ラ', u'ク', u'タ'};
     EXPECT_EQ(FixedWideText(field, 4), u"トラクタ");
 }
@@ -48,8 +45,7 @@ struct BlockCase {
 
 class DevModeBlockCheck : public ::testing::TestWithParam<BlockCase> {};
 
-TEST_P(DevModeBlockCheck, JudgesTheHeader)
-{
+TEST_P(DevModeBlockCheck, JudgesTheHeader) {
     const BlockCase& c = GetParam();
     std::vector<std::byte> block(c.blockSize);
     if (c.blockSize >= sizeof(DEVMODEW)) {
@@ -73,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The bytes of a device mode are stored in settings files: the driver's
 // defaults must keep producing exactly the committed block.
-TEST(DevModeFileFormat, DefaultsOfTheTractorPrinterMatchTheCommittedBlock)
-{
+TEST(DevModeFileFormat, DefaultsOfTheTractorPrinterMatchTheCommittedBlock) {
     PrintersFileResult file = ReadPrintersFile(FixturePath(QStringLiteral("standard.json")));
     ASSERT_TRUE(file.configuration) << file.error.toStdString();
     const DevModeBytes bytes = DefaultDevMode(file.configuration->printers.front());
@@ -86,13 +81,15 @@ TEST(DevModeFileFormat, DefaultsOfTheTractorPrinterMatchTheCommittedBlock)
     EXPECT_EQ(std::memcmp(bytes.data(), expected.constData(), bytes.size()), 0);
 
     // A few fields at their published offsets, little-endian.
-    auto word = [&](std::size_t at) { return int(std::to_integer<int>(bytes[at]) | std::to_integer<int>(bytes[at + 1]) << 8); };
-    EXPECT_EQ(word(68), 220);   // dmSize
-    EXPECT_EQ(word(70), 824);   // dmDriverExtra
-    EXPECT_EQ(word(78), 9);     // dmPaperSize: A4
-    EXPECT_EQ(word(88), 8);     // dmDefaultSource: tractor
-    EXPECT_EQ(word(90), 180);   // dmPrintQuality
-    EXPECT_EQ(word(96), 180);   // dmYResolution
+    auto word = [&](std::size_t at) {
+        return int(std::to_integer<int>(bytes[at]) | std::to_integer<int>(bytes[at + 1]) << 8);
+    };
+    EXPECT_EQ(word(68), 220);  // dmSize
+    EXPECT_EQ(word(70), 824);  // dmDriverExtra
+    EXPECT_EQ(word(78), 9);    // dmPaperSize: A4
+    EXPECT_EQ(word(88), 8);    // dmDefaultSource: tractor
+    EXPECT_EQ(word(90), 180);  // dmPrintQuality
+    EXPECT_EQ(word(96), 180);  // dmYResolution
 }
 
 }  // namespace

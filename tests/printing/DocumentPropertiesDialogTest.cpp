@@ -12,8 +12,7 @@ using namespace kvplatform;
 
 namespace {
 
-void choose(QDialog& dialog, const char* name, int value)
-{
+void choose(QDialog& dialog, const char* name, int value) {
     auto* combo = dialog.findChild<QComboBox*>(QLatin1String(name));
     ASSERT_NE(combo, nullptr) << name;
     const int index = combo->findData(value);
@@ -23,8 +22,7 @@ void choose(QDialog& dialog, const char* name, int value)
 
 class DriverDialog : public SpoolerTest {
 protected:
-    LONG prompt(const QString& printer, GlobalBlock& block)
-    {
+    LONG prompt(const QString& printer, GlobalBlock& block) {
         ScopedPrinter handle(printer, 0);
         GlobalLockGuard lock(block.get());
         auto* dm = lock.as<DEVMODEW>();
@@ -32,8 +30,7 @@ protected:
     }
 };
 
-TEST_F(DriverDialog, IsWideEnoughForItsWholeTitle)
-{
+TEST_F(DriverDialog, IsWideEnoughForItsWholeTitle) {
     int width = 0, titleWidth = 0;
     QueueDialogAnswer([&](QDialog& d) {
         QFont bold = d.font();
@@ -48,8 +45,7 @@ TEST_F(DriverDialog, IsWideEnoughForItsWholeTitle)
     EXPECT_GE(width, titleWidth + 100);
 }
 
-TEST_F(DriverDialog, ConfirmedChoicesLandInTheDeviceMode)
-{
+TEST_F(DriverDialog, ConfirmedChoicesLandInTheDeviceMode) {
     QString title;
     QueueDialogAnswer([&](QDialog& d) {
         title = d.windowTitle();
@@ -77,8 +73,7 @@ TEST_F(DriverDialog, ConfirmedChoicesLandInTheDeviceMode)
     EXPECT_EQ(dm.dmCollate, DMCOLLATE_TRUE);
 }
 
-TEST_F(DriverDialog, CancelLeavesTheDeviceModeAlone)
-{
+TEST_F(DriverDialog, CancelLeavesTheDeviceModeAlone) {
     QueueDialogAnswer([](QDialog& d) {
         choose(d, "paper", DMPAPER_A3);
         return false;
@@ -90,8 +85,7 @@ TEST_F(DriverDialog, CancelLeavesTheDeviceModeAlone)
     EXPECT_EQ(PendingDialogAnswers(), 0u);
 }
 
-TEST_F(DriverDialog, WhatTheDriverLacksIsDisabled)
-{
+TEST_F(DriverDialog, WhatTheDriverLacksIsDisabled) {
     bool orientationEnabled = true, binEnabled = true, copiesEnabled = false;
     QueueDialogAnswer([&](QDialog& d) {
         orientationEnabled = d.findChild<QComboBox*>(QStringLiteral("orientation"))->isEnabled();

@@ -14,15 +14,13 @@ namespace {
 
 class DriverTest : public SpoolerTest {
 protected:
-    PrinterDescription printer(const char* name)
-    {
+    PrinterDescription printer(const char* name) {
         std::optional<PrinterDescription> p = DescribePrinter(QString::fromUtf8(name));
         EXPECT_TRUE(p) << name;
         return p.value_or(PrinterDescription{});
     }
     // The driver's defaults with one change applied, then merged.
-    DEVMODEW merged(const char* name, const std::function<void(DEVMODEW&)>& change)
-    {
+    DEVMODEW merged(const char* name, const std::function<void(DEVMODEW&)>& change) {
         DevModeBytes in = DefaultsThroughSpooler(QString::fromUtf8(name));
         DEVMODEW dm = DevModeHeader(in);
         change(dm);
@@ -31,8 +29,7 @@ protected:
     }
 };
 
-TEST_F(DriverTest, DefaultsComeFromTheDescription)
-{
+TEST_F(DriverTest, DefaultsComeFromTheDescription) {
     const DEVMODEW dm = DevModeHeader(DefaultsThroughSpooler(QStringLiteral("Laser 600x1200")));
     EXPECT_EQ(FixedWideText(dm.dmDeviceName, CCHDEVICENAME), u"Laser 600x1200");
     EXPECT_EQ(dm.dmSize, 220);
@@ -57,8 +54,7 @@ struct MergeCase {
 
 class DriverMerge : public DriverTest, public ::testing::WithParamInterface<MergeCase> {};
 
-TEST_P(DriverMerge, KeepsWhatThePrinterCanDoAndReplacesTheRest)
-{
+TEST_P(DriverMerge, KeepsWhatThePrinterCanDoAndReplacesTheRest) {
     const MergeCase& c = GetParam();
     EXPECT_EQ(c.field(merged(c.printer, c.change)), c.expected) << c.what;
 }
@@ -79,47 +75,86 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"copies kept", "Dot 180 Tractor", [](DEVMODEW& d) { d.dmCopies = 5; }, copies, 5},
         MergeCase{"copies below one", "Dot 180 Tractor", [](DEVMODEW& d) { d.dmCopies = 0; }, copies, 1},
         MergeCase{"copies above the maximum", "Dot 180 Tractor", [](DEVMODEW& d) { d.dmCopies = 500; }, copies, 99},
-        MergeCase{"landscape", "Dot 180 Tractor", [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; }, orientation, 2},
-        MergeCase{"orientation out of range", "Dot 180 Tractor", [](DEVMODEW& d) { d.dmOrientation = 3; }, orientation, 1},
+        MergeCase{"landscape", "Dot 180 Tractor", [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; },
+                  orientation, 2},
+        MergeCase{"orientation out of range", "Dot 180 Tractor", [](DEVMODEW& d) { d.dmOrientation = 3; }, orientation,
+                  1},
         MergeCase{"no orientation field", "Label Fixed",
-                  [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; d.dmFields |= DM_ORIENTATION; }, orientation, 1},
+                  [](DEVMODEW& d) {
+                      d.dmOrientation = DMORIENT_LANDSCAPE;
+                      d.dmFields |= DM_ORIENTATION;
+                  },
+                  orientation, 1},
         MergeCase{"listed paper", "Dot 180 Tractor",
-                  [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_B4; d.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH); }, paper, 12},
+                  [](DEVMODEW& d) {
+                      d.dmPaperSize = DMPAPER_B4;
+                      d.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
+                  },
+                  paper, 12},
         MergeCase{"unlisted paper", "Dot 180 Tractor",
-                  [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_A3; d.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH); }, paper, 9},
+                  [](DEVMODEW& d) {
+                      d.dmPaperSize = DMPAPER_A3;
+                      d.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
+                  },
+                  paper, 9},
         MergeCase{"paper code without its bit", "Dot 180 Tractor",
-                  [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_B4; d.dmFields &= ~(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH); }, paper, 9},
+                  [](DEVMODEW& d) {
+                      d.dmPaperSize = DMPAPER_B4;
+                      d.dmFields &= ~(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH);
+                  },
+                  paper, 9},
         MergeCase{"paper found by form name", "Laser 600x1200",
                   [](DEVMODEW& d) {
                       d.dmPaperSize = 999;
                       d.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
                       SetFixedWideText(d.dmFormName, CCHFORMNAME, u"はがき");
-                  }, paper, 43},
+                  },
+                  paper, 43},
         MergeCase{"custom size overrides the code", "Laser 600x1200",
-                  [](DEVMODEW& d) { d.dmPaperWidth = 1000; d.dmPaperLength = 2000; }, paper, DMPAPER_USER},
+                  [](DEVMODEW& d) {
+                      d.dmPaperWidth = 1000;
+                      d.dmPaperLength = 2000;
+                  },
+                  paper, DMPAPER_USER},
         MergeCase{"custom size on a driver without custom sizes", "Office",
-                  [](DEVMODEW& d) { d.dmPaperWidth = 1000; d.dmPaperLength = 2000; d.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH; },
+                  [](DEVMODEW& d) {
+                      d.dmPaperWidth = 1000;
+                      d.dmPaperLength = 2000;
+                      d.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+                  },
                   paper, 9},
         MergeCase{"listed bin", "Dot 180 Tractor", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_MANUAL; }, bin, 4},
         MergeCase{"unlisted bin", "Dot 180 Tractor", [](DEVMODEW& d) { d.dmDefaultSource = DMBIN_LOWER; }, bin, 8},
         MergeCase{"colour on a monochrome driver", "Dot 180 Tractor",
-                  [](DEVMODEW& d) { d.dmColor = DMCOLOR_COLOR; d.dmFields |= DM_COLOR; }, color, 1},
-        MergeCase{"monochrome on a colour driver", "Laser 600x1200", [](DEVMODEW& d) { d.dmColor = DMCOLOR_MONOCHROME; }, color, 1},
+                  [](DEVMODEW& d) {
+                      d.dmColor = DMCOLOR_COLOR;
+                      d.dmFields |= DM_COLOR;
+                  },
+                  color, 1},
+        MergeCase{"monochrome on a colour driver", "Laser 600x1200",
+                  [](DEVMODEW& d) { d.dmColor = DMCOLOR_MONOCHROME; }, color, 1},
         MergeCase{"colour value out of range", "Laser 600x1200", [](DEVMODEW& d) { d.dmColor = 7; }, color, 2},
         MergeCase{"long-edge duplex", "Laser 600x1200", [](DEVMODEW& d) { d.dmDuplex = DMDUP_VERTICAL; }, duplex, 2},
         MergeCase{"duplex out of range", "Laser 600x1200", [](DEVMODEW& d) { d.dmDuplex = 9; }, duplex, 1},
         MergeCase{"collate", "Laser 600x1200", [](DEVMODEW& d) { d.dmCollate = DMCOLLATE_TRUE; }, collate, 1},
         MergeCase{"collate out of range", "Laser 600x1200", [](DEVMODEW& d) { d.dmCollate = 5; }, collate, 0},
         MergeCase{"listed resolution", "Laser 600x1200",
-                  [](DEVMODEW& d) { d.dmPrintQuality = 300; d.dmYResolution = 300; }, ydpi, 300},
+                  [](DEVMODEW& d) {
+                      d.dmPrintQuality = 300;
+                      d.dmYResolution = 300;
+                  },
+                  ydpi, 300},
         MergeCase{"unlisted resolution", "Laser 600x1200",
-                  [](DEVMODEW& d) { d.dmPrintQuality = 601; d.dmYResolution = 601; }, xdpi, 600},
+                  [](DEVMODEW& d) {
+                      d.dmPrintQuality = 601;
+                      d.dmYResolution = 601;
+                  },
+                  xdpi, 600},
         MergeCase{"draft quality", "Laser 600x1200", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_DRAFT; }, xdpi, 300},
         MergeCase{"high quality", "Laser 600x1200", [](DEVMODEW& d) { d.dmPrintQuality = DMRES_HIGH; }, ydpi, 1200}),
     NameFromWhat<MergeCase>);
 
-TEST_F(DriverTest, APaperNumberWithoutSizeBitsTakesThePapersSize)
-{
+TEST_F(DriverTest, APaperNumberWithoutSizeBitsTakesThePapersSize) {
     const DEVMODEW dm = merged("Laser 600x1200", [](DEVMODEW& d) {
         d.dmPaperSize = DMPAPER_A3;
         d.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
@@ -130,8 +165,7 @@ TEST_F(DriverTest, APaperNumberWithoutSizeBitsTakesThePapersSize)
     EXPECT_EQ(FixedWideText(dm.dmFormName, CCHFORMNAME), u"A3");
 }
 
-TEST_F(DriverTest, PrivateBytesSurviveOnlyFromTheSameDriver)
-{
+TEST_F(DriverTest, PrivateBytesSurviveOnlyFromTheSameDriver) {
     auto withPrivateByte = [](DevModeBytes bytes, std::byte value) {
         bytes.back() = value;
         return bytes;
@@ -151,8 +185,7 @@ TEST_F(DriverTest, PrivateBytesSurviveOnlyFromTheSameDriver)
     EXPECT_EQ(DevModeHeader(out).dmDriverExtra, 1044);
 }
 
-TEST_F(DriverTest, AnInvalidBlockGivesTheDriversDefaults)
-{
+TEST_F(DriverTest, AnInvalidBlockGivesTheDriversDefaults) {
     DevModeBytes broken = DefaultsThroughSpooler(QStringLiteral("Laser 600x1200"));
     DEVMODEW dm = DevModeHeader(broken);
     dm.dmCopies = 7;
@@ -167,11 +200,10 @@ TEST_F(DriverTest, AnInvalidBlockGivesTheDriversDefaults)
 
 // ---- metrics ----------------------------------------------------------------
 
-TEST_F(DriverTest, MetricsOfTheTractorPrinterOnA4)
-{
+TEST_F(DriverTest, MetricsOfTheTractorPrinterOnA4) {
     // A4 at 180 dpi: 1488 x 2104 dots, printable 1439 x 2044 from (22, 30).
-    const DeviceMetrics m = ComputeDeviceMetrics(printer("Dot 180 Tractor"),
-                                                 DevModeHeader(DefaultsThroughSpooler(QStringLiteral("Dot 180 Tractor"))));
+    const DeviceMetrics m = ComputeDeviceMetrics(
+        printer("Dot 180 Tractor"), DevModeHeader(DefaultsThroughSpooler(QStringLiteral("Dot 180 Tractor"))));
     EXPECT_EQ(m.logPixelsX, 180);
     EXPECT_EQ(m.logPixelsY, 180);
     EXPECT_EQ(m.physicalWidth, 1488);
@@ -184,11 +216,10 @@ TEST_F(DriverTest, MetricsOfTheTractorPrinterOnA4)
     EXPECT_EQ(m.planes, 1);
 }
 
-TEST_F(DriverTest, LandscapeTurnsThePageAndItsStrips)
-{
-    const DeviceMetrics m = ComputeDeviceMetrics(printer("Dot 180 Tractor"), merged("Dot 180 Tractor", [](DEVMODEW& d) {
-        d.dmOrientation = DMORIENT_LANDSCAPE;
-    }));
+TEST_F(DriverTest, LandscapeTurnsThePageAndItsStrips) {
+    const DeviceMetrics m =
+        ComputeDeviceMetrics(printer("Dot 180 Tractor"),
+                             merged("Dot 180 Tractor", [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; }));
     EXPECT_EQ(m.physicalWidth, 2104);
     EXPECT_EQ(m.physicalHeight, 1488);
     // A quarter turn counter-clockwise: the portrait top strip is now at the left.
@@ -198,8 +229,7 @@ TEST_F(DriverTest, LandscapeTurnsThePageAndItsStrips)
     EXPECT_EQ(m.vertRes, 1488 - 27 - 22);
 }
 
-TEST_F(DriverTest, DifferentResolutionsAcrossAndAlongThePage)
-{
+TEST_F(DriverTest, DifferentResolutionsAcrossAndAlongThePage) {
     const PrinterDescription laser = printer("Laser 600x1200");
     const DeviceMetrics portrait = ComputeDeviceMetrics(laser, DevModeHeader(DefaultsThroughSpooler(laser.name)));
     EXPECT_EQ(portrait.logPixelsX, 600);
@@ -208,44 +238,41 @@ TEST_F(DriverTest, DifferentResolutionsAcrossAndAlongThePage)
     EXPECT_EQ(portrait.physicalHeight, 14031);
     EXPECT_EQ(portrait.bitsPixel, 24);
 
-    const DeviceMetrics landscape = ComputeDeviceMetrics(laser, merged("Laser 600x1200", [](DEVMODEW& d) {
-        d.dmOrientation = DMORIENT_LANDSCAPE;
-    }));
+    const DeviceMetrics landscape = ComputeDeviceMetrics(
+        laser, merged("Laser 600x1200", [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; }));
     EXPECT_EQ(landscape.logPixelsX, 1200) << "the axes turn with the page";
     EXPECT_EQ(landscape.logPixelsY, 600);
-    EXPECT_GT(landscape.physicalWidth * 254 / landscape.logPixelsX, landscape.physicalHeight * 254 / landscape.logPixelsY);
+    EXPECT_GT(landscape.physicalWidth * 254 / landscape.logPixelsX,
+              landscape.physicalHeight * 254 / landscape.logPixelsY);
 }
 
-TEST_F(DriverTest, CustomSizeUsesTheCustomMargins)
-{
+TEST_F(DriverTest, CustomSizeUsesTheCustomMargins) {
     const DeviceMetrics m = ComputeDeviceMetrics(printer("Laser 600x1200"), merged("Laser 600x1200", [](DEVMODEW& d) {
-        d.dmPaperSize = DMPAPER_USER;
-        d.dmPaperWidth = 1000;
-        d.dmPaperLength = 2000;
-        d.dmPrintQuality = 600;
-        d.dmYResolution = 600;
-    }));
-    EXPECT_EQ(m.physicalWidth, 2362);   // 100 mm at 600 dpi
+                                                     d.dmPaperSize = DMPAPER_USER;
+                                                     d.dmPaperWidth = 1000;
+                                                     d.dmPaperLength = 2000;
+                                                     d.dmPrintQuality = 600;
+                                                     d.dmYResolution = 600;
+                                                 }));
+    EXPECT_EQ(m.physicalWidth, 2362);  // 100 mm at 600 dpi
     EXPECT_EQ(m.physicalHeight, 4724);
-    EXPECT_EQ(m.physicalOffsetX, 99);   // 4.2 mm
+    EXPECT_EQ(m.physicalOffsetX, 99);  // 4.2 mm
 }
 
-TEST_F(DriverTest, ASheetNarrowerThanADotStillHasOneDot)
-{
+TEST_F(DriverTest, ASheetNarrowerThanADotStillHasOneDot) {
     // 0.1 mm wide: less than a dot at 180 dpi, and narrower than its margins.
     const DeviceMetrics m = ComputeDeviceMetrics(printer("Dot 180 Tractor"), merged("Dot 180 Tractor", [](DEVMODEW& d) {
-        d.dmPaperSize = DMPAPER_USER;
-        d.dmPaperWidth = 1;
-        d.dmPaperLength = 154;
-    }));
+                                                     d.dmPaperSize = DMPAPER_USER;
+                                                     d.dmPaperWidth = 1;
+                                                     d.dmPaperLength = 154;
+                                                 }));
     EXPECT_EQ(m.physicalWidth, 1);
     EXPECT_EQ(m.horzRes, 1);
     EXPECT_EQ(m.physicalOffsetX, 0);
 }
 
 // Whatever the printer, paper and orientation: the printable area lies on the sheet.
-TEST_F(DriverTest, PrintableAreaAlwaysLiesOnTheSheet)
-{
+TEST_F(DriverTest, PrintableAreaAlwaysLiesOnTheSheet) {
     for (const EnumeratedPrinter& e : EnumeratePrinters()) {
         const PrinterDescription p = DescribePrinter(e.name).value();
         for (const PaperEntry& paperEntry : p.papers) {

@@ -11,8 +11,7 @@ using namespace kvplatform;
 
 namespace {
 
-FORM_INFO_1W formOf(std::u16string& name, int widthTenths, int heightTenths)
-{
+FORM_INFO_1W formOf(std::u16string& name, int widthTenths, int heightTenths) {
     FORM_INFO_1W form;
     form.Flags = FORM_USER;
     form.pName = name.data();
@@ -23,14 +22,12 @@ FORM_INFO_1W formOf(std::u16string& name, int widthTenths, int heightTenths)
 
 class Forms : public SpoolerTest {
 protected:
-    ScopedPrinter admin(const char* printer = "Laser 600x1200")
-    {
+    ScopedPrinter admin(const char* printer = "Laser 600x1200") {
         return ScopedPrinter(QString::fromUtf8(printer), PRINTER_ALL_ACCESS);
     }
 };
 
-TEST_F(Forms, AnAddedFormIsListedByPrintersThatTakeCustomSizes)
-{
+TEST_F(Forms, AnAddedFormIsListedByPrintersThatTakeCustomSizes) {
     std::u16string name = u"伝票 100x200";
     const FORM_INFO_1W form = formOf(name, 1000, 2000);
     ScopedPrinter printer = admin();
@@ -43,13 +40,13 @@ TEST_F(Forms, AnAddedFormIsListedByPrintersThatTakeCustomSizes)
     EXPECT_FALSE(PaperNames(QStringLiteral("Office")).contains(QStringLiteral("伝票 100x200")))
         << "a driver without custom sizes does not list forms";
 
-    std::vector<POINT> sizes(static_cast<std::size_t>(DeviceCapabilitiesW(u"Laser 600x1200", nullptr, DC_PAPERSIZE, nullptr, nullptr)));
+    std::vector<POINT> sizes(
+        static_cast<std::size_t>(DeviceCapabilitiesW(u"Laser 600x1200", nullptr, DC_PAPERSIZE, nullptr, nullptr)));
     DeviceCapabilitiesW(u"Laser 600x1200", nullptr, DC_PAPERSIZE, sizes.data(), nullptr);
     EXPECT_EQ(sizes.back(), (POINT{1000, 2000}));
 }
 
-TEST_F(Forms, SelectingAFormGivesItsSheet)
-{
+TEST_F(Forms, SelectingAFormGivesItsSheet) {
     std::u16string name = u"Slip";
     const FORM_INFO_1W form = formOf(name, 1000, 2000);
     ASSERT_TRUE(AddFormW(admin().get(), 1, &form));
@@ -70,8 +67,7 @@ TEST_F(Forms, SelectingAFormGivesItsSheet)
     EXPECT_EQ(m.physicalHeight, 4724);
 }
 
-TEST_F(Forms, AddSetAndDeleteFollowTheirRules)
-{
+TEST_F(Forms, AddSetAndDeleteFollowTheirRules) {
     std::u16string name = u"Slip";
     std::u16string unknown = u"Nothing";
     FORM_INFO_1W form = formOf(name, 1000, 2000);
@@ -85,7 +81,8 @@ TEST_F(Forms, AddSetAndDeleteFollowTheirRules)
     form.Size = SIZE{150000, 250000};
     form.ImageableArea = RECT{0, 0, 150000, 250000};
     EXPECT_TRUE(SetFormW(printer.get(), name.c_str(), 1, &form));
-    std::vector<POINT> sizes(static_cast<std::size_t>(DeviceCapabilitiesW(u"Laser 600x1200", nullptr, DC_PAPERSIZE, nullptr, nullptr)));
+    std::vector<POINT> sizes(
+        static_cast<std::size_t>(DeviceCapabilitiesW(u"Laser 600x1200", nullptr, DC_PAPERSIZE, nullptr, nullptr)));
     DeviceCapabilitiesW(u"Laser 600x1200", nullptr, DC_PAPERSIZE, sizes.data(), nullptr);
     EXPECT_EQ(sizes.back(), (POINT{1500, 2500}));
 
@@ -112,8 +109,7 @@ struct BadForm {
 
 class InvalidForm : public Forms, public ::testing::WithParamInterface<BadForm> {};
 
-TEST_P(InvalidForm, IsRefused)
-{
+TEST_P(InvalidForm, IsRefused) {
     BadForm c = GetParam();
     FORM_INFO_1W form;
     form.pName = c.name.data();
@@ -126,17 +122,20 @@ TEST_P(InvalidForm, IsRefused)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InvalidForm,
-    ::testing::Values(BadForm{"name longer than dmFormName holds", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", {1000, 1000}, {0, 0, 1000, 1000},
-                              ERROR_INVALID_FORM_NAME},
-                      BadForm{"empty name", u"", {1000, 1000}, {0, 0, 1000, 1000}, ERROR_INVALID_FORM_NAME},
-                      BadForm{"zero width", u"Z", {0, 1000}, {0, 0, 0, 1000}, ERROR_INVALID_FORM_SIZE},
-                      BadForm{"wider than the device mode holds", u"W", {3276800, 1000}, {0, 0, 3276800, 1000},
-                              ERROR_INVALID_FORM_SIZE},
-                      BadForm{"imageable area off the sheet", u"I", {1000, 1000}, {0, 0, 2000, 1000}, ERROR_INVALID_FORM_SIZE}),
+    ::testing::Values(
+        BadForm{"name longer than dmFormName holds",
+                u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
+                {1000, 1000},
+                {0, 0, 1000, 1000},
+                ERROR_INVALID_FORM_NAME},
+        BadForm{"empty name", u"", {1000, 1000}, {0, 0, 1000, 1000}, ERROR_INVALID_FORM_NAME},
+        BadForm{"zero width", u"Z", {0, 1000}, {0, 0, 0, 1000}, ERROR_INVALID_FORM_SIZE},
+        BadForm{
+            "wider than the device mode holds", u"W", {3276800, 1000}, {0, 0, 3276800, 1000}, ERROR_INVALID_FORM_SIZE},
+        BadForm{"imageable area off the sheet", u"I", {1000, 1000}, {0, 0, 2000, 1000}, ERROR_INVALID_FORM_SIZE}),
     NameFromWhat<BadForm>);
 
-TEST_F(Forms, ChangesNeedAnAdministeringHandle)
-{
+TEST_F(Forms, ChangesNeedAnAdministeringHandle) {
     std::u16string name = u"Slip";
     const FORM_INFO_1W form = formOf(name, 1000, 2000);
     ScopedPrinter user(QStringLiteral("Laser 600x1200"), 0);
@@ -146,8 +145,7 @@ TEST_F(Forms, ChangesNeedAnAdministeringHandle)
     EXPECT_FALSE(AddFormW(nullptr, 1, &form));
 }
 
-TEST_F(Forms, AUserWithoutTheRightCannotOpenForAdministration)
-{
+TEST_F(Forms, AUserWithoutTheRightCannotOpenForAdministration) {
     useFixture(QStringLiteral("forms-read-only.json"));
     HANDLE h = nullptr;
     PRINTER_DEFAULTSW all;
@@ -158,8 +156,7 @@ TEST_F(Forms, AUserWithoutTheRightCannotOpenForAdministration)
     EXPECT_TRUE(ScopedPrinter(QStringLiteral("Locked Laser"), 0)) << "printing stays allowed";
 }
 
-TEST_F(Forms, FormsPersistInTheirFile)
-{
+TEST_F(Forms, FormsPersistInTheirFile) {
     std::u16string name = u"Slip";
     const FORM_INFO_1W form = formOf(name, 1000, 2000);
     ASSERT_TRUE(AddFormW(admin().get(), 1, &form));
@@ -172,8 +169,7 @@ TEST_F(Forms, FormsPersistInTheirFile)
     EXPECT_EQ(forms.front().size, (SIZE{100000, 200000}));
 }
 
-TEST_F(Forms, ADamagedFileReadsAsNoFormsAndIsNotOverwritten)
-{
+TEST_F(Forms, ADamagedFileReadsAsNoFormsAndIsNotOverwritten) {
     const QString path = temp_.filePath(QStringLiteral("forms.json"));
     {
         QFile file(path);

@@ -17,31 +17,26 @@ using namespace kvplatform;
 
 namespace {
 
-QByteArray contents(const QString& path)
-{
+QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The files a folder holds, filler and temporary files included.
-QStringList filesIn(const QString& folder)
-{
+QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 class FullDisk : public SpoolerTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SpoolerTest::SetUp();
-        if (!disk_.mounted())
-            GTEST_SKIP() << disk_.why();
+        if (!disk_.mounted()) GTEST_SKIP() << disk_.why();
     }
     SmallDisk disk_{64};
 };
 
-TEST_F(FullDisk, AtomicWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
-{
+TEST_F(FullDisk, AtomicWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     const QString path = disk_.path(QStringLiteral("data.bin"));
     ASSERT_EQ(WriteFileAtomically(path, "old contents"), AtomicWriteStatus::Written);
     disk_.fill();
@@ -56,8 +51,7 @@ TEST_F(FullDisk, AtomicWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(contents(path).size(), 20000);
 }
 
-TEST_F(FullDisk, AddingAFormKeepsEveryUserPaper)
-{
+TEST_F(FullDisk, AddingAFormKeepsEveryUserPaper) {
     SetFormDatabasePath(disk_.path(QStringLiteral("forms.json")));
     ScopedPrinter admin(QStringLiteral("Laser 600x1200"), PRINTER_ALL_ACCESS);
     ASSERT_TRUE(admin);
@@ -78,8 +72,7 @@ TEST_F(FullDisk, AddingAFormKeepsEveryUserPaper)
     EXPECT_TRUE(AddFormW(admin.get(), 1, &form)) << GetLastError();
 }
 
-TEST_F(FullDisk, AJobOnAVirtualPrinterRaisesAndLeavesNoEmptyFile)
-{
+TEST_F(FullDisk, AJobOnAVirtualPrinterRaisesAndLeavesNoEmptyFile) {
     const QString out = disk_.path(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(out));
     CurrentVirtualSpooler()->setOutputFolder(out);
@@ -105,8 +98,7 @@ TEST_F(FullDisk, AJobOnAVirtualPrinterRaisesAndLeavesNoEmptyFile)
     CurrentVirtualSpooler()->setOutputFolder(QString());
 }
 
-TEST_F(FullDisk, APdfTargetReportsTheFullDiskAndKeepsTheOldPdf)
-{
+TEST_F(FullDisk, APdfTargetReportsTheFullDiskAndKeepsTheOldPdf) {
     const QString path = disk_.path(QStringLiteral("page.pdf"));
     {
         PdfTarget pdf(path, 210, 297, 254);

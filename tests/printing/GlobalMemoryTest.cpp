@@ -9,8 +9,7 @@ using namespace kvplatform;
 
 namespace {
 
-TEST(GlobalMemory, LocksNestAndPairWithUnlocks)
-{
+TEST(GlobalMemory, LocksNestAndPairWithUnlocks) {
     GlobalBlock block = GlobalBlock::allocate(1044);
     ASSERT_TRUE(block);
     EXPECT_EQ(GlobalSize(block.get()), 1044u);
@@ -33,8 +32,7 @@ struct Misuse {
     DWORD expectedError;
 };
 
-TEST(GlobalMemory, MisuseIsRefusedWithAnErrorCode)
-{
+TEST(GlobalMemory, MisuseIsRefusedWithAnErrorCode) {
     const HGLOBAL freed = GlobalAlloc(GHND, 16);
     ASSERT_EQ(GlobalFree(freed), 0u);
 
@@ -66,8 +64,7 @@ TEST(GlobalMemory, MisuseIsRefusedWithAnErrorCode)
     EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
 }
 
-TEST(GlobalMemory, OwnersFreeAndGuardsUnlockOnEveryPath)
-{
+TEST(GlobalMemory, OwnersFreeAndGuardsUnlockOnEveryPath) {
     HGLOBAL handle = 0;
     {
         GlobalBlock block = GlobalBlock::allocate(64);
@@ -77,8 +74,7 @@ TEST(GlobalMemory, OwnersFreeAndGuardsUnlockOnEveryPath)
             ASSERT_TRUE(lock);
             EXPECT_EQ(lock.size(), 64u);
             throw std::runtime_error("fails while locked");
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         EXPECT_EQ(GlobalFlags(handle) & GMEM_LOCKCOUNT, 0u);
     }
     EXPECT_EQ(GlobalFlags(handle), GMEM_INVALID_HANDLE) << "the owner freed the block";
@@ -90,8 +86,7 @@ TEST(GlobalMemory, OwnersFreeAndGuardsUnlockOnEveryPath)
     GlobalFree(released);
 }
 
-TEST(GlobalMemory, KnowsTheRoomLeftInALockedBlock)
-{
+TEST(GlobalMemory, KnowsTheRoomLeftInALockedBlock) {
     GlobalBlock block = GlobalBlock::allocate(100);
     auto* p = static_cast<std::byte*>(GlobalLock(block.get()));
     EXPECT_EQ(GlobalLockedBytesFrom(p), 100u);

@@ -14,8 +14,7 @@ namespace {
 
 // A PWG name carries its own size ("iso_a4_210x297mm", "na_letter_8.5x11in"):
 // every row's size must agree with its name.
-TEST(PaperTable, SizesAgreeWithTheirPwgNames)
-{
+TEST(PaperTable, SizesAgreeWithTheirPwgNames) {
     const QRegularExpression sizePart(QStringLiteral("_([0-9.]+)x([0-9.]+)(mm|in)$"));
     for (const PaperSpec& p : PaperTable()) {
         const auto m = sizePart.match(QLatin1String(p.pwgName));
@@ -27,8 +26,7 @@ TEST(PaperTable, SizesAgreeWithTheirPwgNames)
     }
 }
 
-TEST(PaperTable, KeysAreUnique)
-{
+TEST(PaperTable, KeysAreUnique) {
     QSet<int> codes;
     QSet<QString> names;
     for (const PaperSpec& p : PaperTable()) {
@@ -50,8 +48,7 @@ struct CodeCase {
 
 class PaperCodes : public ::testing::TestWithParam<CodeCase> {};
 
-TEST_P(PaperCodes, MapToTheirPaper)
-{
+TEST_P(PaperCodes, MapToTheirPaper) {
     const CodeCase& c = GetParam();
     const PaperSpec* p = PaperByWindowsCode(c.code);
     ASSERT_NE(p, nullptr);
@@ -62,27 +59,22 @@ TEST_P(PaperCodes, MapToTheirPaper)
 }
 
 // ISO B and JIS B are different papers with different codes.
-INSTANTIATE_TEST_SUITE_P(Cases, PaperCodes,
-                         ::testing::Values(CodeCase{9, "iso_a4_210x297mm", 2100, 2970},
-                                           CodeCase{8, "iso_a3_297x420mm", 2970, 4200},
-                                           CodeCase{13, "jis_b5_182x257mm", 1820, 2570},
-                                           CodeCase{34, "iso_b5_176x250mm", 1760, 2500},
-                                           CodeCase{12, "jis_b4_257x364mm", 2570, 3640},
-                                           CodeCase{42, "iso_b4_250x353mm", 2500, 3530},
-                                           CodeCase{43, "jpn_hagaki_100x148mm", 1000, 1480},
-                                           CodeCase{1, "na_letter_8.5x11in", 2159, 2794},
-                                           CodeCase{7, "na_executive_7.25x10.5in", 1842, 2667}),
-                         [](const ::testing::TestParamInfo<CodeCase>& info) { return TestCaseName(info.param.pwg); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaperCodes,
+    ::testing::Values(CodeCase{9, "iso_a4_210x297mm", 2100, 2970}, CodeCase{8, "iso_a3_297x420mm", 2970, 4200},
+                      CodeCase{13, "jis_b5_182x257mm", 1820, 2570}, CodeCase{34, "iso_b5_176x250mm", 1760, 2500},
+                      CodeCase{12, "jis_b4_257x364mm", 2570, 3640}, CodeCase{42, "iso_b4_250x353mm", 2500, 3530},
+                      CodeCase{43, "jpn_hagaki_100x148mm", 1000, 1480}, CodeCase{1, "na_letter_8.5x11in", 2159, 2794},
+                      CodeCase{7, "na_executive_7.25x10.5in", 1842, 2667}),
+    [](const ::testing::TestParamInfo<CodeCase>& info) { return TestCaseName(info.param.pwg); });
 
 // The Windows code of the paper found by size, -1 for none.
-int CodeBySize(int widthUm, int heightUm)
-{
+int CodeBySize(int widthUm, int heightUm) {
     const PaperSpec* p = PaperBySize(widthUm, heightUm);
     return p ? p->windowsCode : -1;
 }
 
-TEST(PaperTable, FindsPapersBySizeWithinATolerance)
-{
+TEST(PaperTable, FindsPapersBySizeWithinATolerance) {
     // CUPS reports A4 from a PPD as 209.90 x 297.04 mm.
     EXPECT_EQ(CodeBySize(209900, 297040), 9);
     EXPECT_EQ(CodeBySize(297000, 210000), 9) << "a turned size is the same paper";

@@ -17,15 +17,13 @@ using namespace kvplatform;
 namespace {
 
 template <class W>
-W* child(QDialog& d, const char* name)
-{
+W* child(QDialog& d, const char* name) {
     W* w = d.findChild<W*>(QLatin1String(name));
     EXPECT_NE(w, nullptr) << name;
     return w;
 }
 
-void choose(QDialog& d, const char* combo, int data)
-{
+void choose(QDialog& d, const char* combo, int data) {
     QComboBox* c = child<QComboBox>(d, combo);
     const int i = c->findData(data);
     ASSERT_GE(i, 0) << combo << " has no " << data;
@@ -34,8 +32,7 @@ void choose(QDialog& d, const char* combo, int data)
 
 int indexOf(const char* printer) { return Printer().Printers().indexOf(QString::fromUtf8(printer)); }
 
-DEVMODEW printerDevMode()
-{
+DEVMODEW printerDevMode() {
     WCHAR device[64], driver[1], port[1];
     HGLOBAL h = 0;
     Printer().GetPrinter(device, driver, port, h);
@@ -44,8 +41,7 @@ DEVMODEW printerDevMode()
 
 class PrintDialogs : public SpoolerTest {};
 
-TEST_F(PrintDialogs, ThePrintDialogProposesTheRangeAndReturnsTheChoice)
-{
+TEST_F(PrintDialogs, ThePrintDialogProposesTheRangeAndReturnsTheChoice) {
     TPrintDialog dialog(nullptr);
     dialog.Options = {poPageNums};
     dialog.MinPage = 1;
@@ -89,13 +85,11 @@ TEST_F(PrintDialogs, ThePrintDialogProposesTheRangeAndReturnsTheChoice)
     EXPECT_EQ(dialog.FromPage, 2) << "the page fields are kept when all pages are printed";
 }
 
-TEST_F(PrintDialogs, ConfirmingMakesThePrinterObjectHoldTheChoice)
-{
+TEST_F(PrintDialogs, ConfirmingMakesThePrinterObjectHoldTheChoice) {
     std::vector<QString> offered;
     QueueDialogAnswer([&](QDialog& d) {
         QComboBox* printers = child<QComboBox>(d, "printer");
-        for (int i = 0; i < printers->count(); ++i)
-            offered.push_back(printers->itemText(i));
+        for (int i = 0; i < printers->count(); ++i) offered.push_back(printers->itemText(i));
         choose(d, "printer", indexOf("Laser 600x1200"));
         child<QPushButton>(d, "properties")->click();  // answered by the next script
         child<QSpinBox>(d, "copies")->setValue(3);
@@ -109,7 +103,8 @@ TEST_F(PrintDialogs, ConfirmingMakesThePrinterObjectHoldTheChoice)
     });
     TPrintDialog dialog(nullptr);
     ASSERT_TRUE(dialog.Execute());
-    EXPECT_EQ(std::count(offered.begin(), offered.end(), QStringLiteral("Hidden Fax")), 0) << "hidden printers are not offered";
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), QStringLiteral("Hidden Fax")), 0)
+        << "hidden printers are not offered";
     EXPECT_EQ(offered.size(), 7u);
 
     EXPECT_EQ(Printer().PrinterIndex(), indexOf("Laser 600x1200"));
@@ -122,8 +117,7 @@ TEST_F(PrintDialogs, ConfirmingMakesThePrinterObjectHoldTheChoice)
     EXPECT_TRUE(dialog.Collate);
 }
 
-TEST_F(PrintDialogs, CancellingChangesNothing)
-{
+TEST_F(PrintDialogs, CancellingChangesNothing) {
     Printer().SetPrinterIndex(indexOf("Office"));
     Printer().SetOrientation(poLandscape);
     QueueDialogAnswer([](QDialog& d) {
@@ -144,8 +138,7 @@ TEST_F(PrintDialogs, CancellingChangesNothing)
     EXPECT_EQ(Printer().Orientation(), poLandscape);
 }
 
-TEST_F(PrintDialogs, TheSetupDialogSetsPrinterPaperBinAndOrientation)
-{
+TEST_F(PrintDialogs, TheSetupDialogSetsPrinterPaperBinAndOrientation) {
     std::vector<QString> events;
     TPrinterSetupDialog setup(nullptr);
     setup.OnShow = TNotifyEvent([&](TObject* sender) {
@@ -176,15 +169,13 @@ TEST_F(PrintDialogs, TheSetupDialogSetsPrinterPaperBinAndOrientation)
     EXPECT_EQ(GetDeviceCaps(Printer().Handle(), PHYSICALHEIGHT), 1821);
 }
 
-TEST_F(PrintDialogs, TheSetupDialogFollowsThePrinterChosenInIt)
-{
+TEST_F(PrintDialogs, TheSetupDialogFollowsThePrinterChosenInIt) {
     bool orientationEnabled = true, binEnabled = true;
     QStringList papers;
     QueueDialogAnswer([&](QDialog& d) {
         choose(d, "printer", indexOf("Label Fixed"));
         QComboBox* paper = child<QComboBox>(d, "paper");
-        for (int i = 0; i < paper->count(); ++i)
-            papers << paper->itemText(i);
+        for (int i = 0; i < paper->count(); ++i) papers << paper->itemText(i);
         orientationEnabled = child<QRadioButton>(d, "landscape")->isEnabled();
         binEnabled = child<QComboBox>(d, "bin")->isEnabled();
         choose(d, "paper", DMPAPER_JAPANESE_POSTCARD);

@@ -20,33 +20,28 @@ namespace {
 
 class PrinterObject : public SpoolerTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SpoolerTest::SetUp();
         CurrentVirtualSpooler()->setOutputFolder(temp_.filePath(QStringLiteral("out")));
     }
     TPrinter& printer() { return Printer(); }
-    void select(const QString& name)
-    {
+    void select(const QString& name) {
         const int i = printer().Printers().indexOf(name);
         ASSERT_GE(i, 0) << name.toStdString();
         printer().SetPrinterIndex(i);
     }
-    HGLOBAL handle()
-    {
+    HGLOBAL handle() {
         WCHAR device[512], driver[512], port[512];
         HGLOBAL h = 0;
         printer().GetPrinter(device, driver, port, h);
         return h;
     }
-    void change(HGLOBAL h, const std::function<void(DEVMODEW&)>& f)
-    {
+    void change(HGLOBAL h, const std::function<void(DEVMODEW&)>& f) {
         GlobalLockGuard lock(h);
         ASSERT_NE(lock.as<DEVMODEW>(), nullptr);
         f(*lock.as<DEVMODEW>());
     }
-    void reapply(HGLOBAL h)
-    {
+    void reapply(HGLOBAL h) {
         WCHAR device[512], driver[512], port[512];
         HGLOBAL mine = 0;
         printer().GetPrinter(device, driver, port, mine);
@@ -56,16 +51,14 @@ protected:
     const SpoolJob& lastJob() { return CurrentVirtualSpooler()->jobs().back(); }
 };
 
-TEST_F(PrinterObject, ListsEveryPrinterInSpoolerOrder)
-{
+TEST_F(PrinterObject, ListsEveryPrinterInSpoolerOrder) {
     const QStringList& names = printer().Printers();
     ASSERT_EQ(names.size(), 8);
     EXPECT_EQ(names.at(2), QStringLiteral("Hidden Fax")) << "hidden printers are listed too";
     EXPECT_EQ(printer().PrinterIndex(), 0) << "the fixture's default printer";
 }
 
-TEST_F(PrinterObject, AnotherIndexResetsTheDeviceModeTheSameIndexKeepsIt)
-{
+TEST_F(PrinterObject, AnotherIndexResetsTheDeviceModeTheSameIndexKeepsIt) {
     select(QStringLiteral("Laser 600x1200"));
     change(handle(), [](DEVMODEW& d) { d.dmCopies = 7; });
     printer().SetPrinterIndex(printer().PrinterIndex());
@@ -79,8 +72,7 @@ TEST_F(PrinterObject, AnotherIndexResetsTheDeviceModeTheSameIndexKeepsIt)
     EXPECT_EQ(printer().Printers().at(printer().PrinterIndex()), QStringLiteral("Dot 180 Tractor"));
 }
 
-TEST_F(PrinterObject, BadIndexesAndNoDefaultPrinterRaise)
-{
+TEST_F(PrinterObject, BadIndexesAndNoDefaultPrinterRaise) {
     EXPECT_THROW(printer().SetPrinterIndex(8), EPrinter);
     EXPECT_THROW(printer().SetPrinterIndex(-2), EPrinter);
 
@@ -96,8 +88,7 @@ TEST_F(PrinterObject, BadIndexesAndNoDefaultPrinterRaise)
     EXPECT_THROW(printer().BeginDoc(), EPrinter);
 }
 
-TEST_F(PrinterObject, GetPrinterCopiesNamesAndLendsItsHandle)
-{
+TEST_F(PrinterObject, GetPrinterCopiesNamesAndLendsItsHandle) {
     WCHAR device[512], driver[512] = {u'x'}, port[512] = {u'x'};
     HGLOBAL h = 0;
     printer().GetPrinter(device, driver, port, h);
@@ -112,8 +103,7 @@ TEST_F(PrinterObject, GetPrinterCopiesNamesAndLendsItsHandle)
     EXPECT_EQ(WideToQString(small), QStringLiteral("Dot ")) << "cut to the buffer, still terminated";
 }
 
-TEST_F(PrinterObject, TheSameHandleKeepsTheBlockAndRefreshesTheContext)
-{
+TEST_F(PrinterObject, TheSameHandleKeepsTheBlockAndRefreshesTheContext) {
     const HGLOBAL h = handle();
     EXPECT_LT(caps(PHYSICALWIDTH), caps(PHYSICALHEIGHT));
     change(h, [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; });
@@ -124,8 +114,7 @@ TEST_F(PrinterObject, TheSameHandleKeepsTheBlockAndRefreshesTheContext)
     EXPECT_EQ(printer().Orientation(), poLandscape);
 }
 
-TEST_F(PrinterObject, HandleZeroRebuildsTheDriversDefaults)
-{
+TEST_F(PrinterObject, HandleZeroRebuildsTheDriversDefaults) {
     const HGLOBAL before = handle();
     change(before, [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; });
     reapply(0);
@@ -135,8 +124,7 @@ TEST_F(PrinterObject, HandleZeroRebuildsTheDriversDefaults)
     EXPECT_EQ(printer().Orientation(), poPortrait);
 }
 
-TEST_F(PrinterObject, SetPrinterSelectsByDeviceName)
-{
+TEST_F(PrinterObject, SetPrinterSelectsByDeviceName) {
     WCHAR empty[1] = {0};
     printer().SetPrinter(u"Office Color", empty, empty, 0);
     EXPECT_EQ(printer().Printers().at(printer().PrinterIndex()), QStringLiteral("Office Color"));
@@ -151,8 +139,7 @@ struct MetricCase {
 
 class PrinterMetrics : public PrinterObject, public ::testing::WithParamInterface<MetricCase> {};
 
-TEST_P(PrinterMetrics, GetDeviceCapsFollowsTheDeviceMode)
-{
+TEST_P(PrinterMetrics, GetDeviceCapsFollowsTheDeviceMode) {
     const MetricCase& c = GetParam();
     select(QString::fromUtf8(c.printer));
     printer().SetOrientation(c.landscape ? poLandscape : poPortrait);
@@ -184,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- jobs --------------------------------------------------------------------------
 
-TEST_F(PrinterObject, AJobRecordsEachPageInPrinterDotsAndWritesAPdf)
-{
+TEST_F(PrinterObject, AJobRecordsEachPageInPrinterDotsAndWritesAPdf) {
     const std::size_t jobsBefore = CurrentVirtualSpooler()->jobs().size();
     printer().SetTitle(QStringLiteral("見積書"));
     printer().BeginDoc();
@@ -218,8 +204,7 @@ TEST_F(PrinterObject, AJobRecordsEachPageInPrinterDotsAndWritesAPdf)
     EXPECT_EQ(DevModeHeader(job.devMode).dmDefaultSource, DMBIN_TRACTOR) << "the job carries its device mode";
 }
 
-TEST_F(PrinterObject, EveryPageStartsWithAFreshDrawingStateAndTheJobEndsInMmText)
-{
+TEST_F(PrinterObject, EveryPageStartsWithAFreshDrawingStateAndTheJobEndsInMmText) {
     printer().BeginDoc();
     SetMapMode(printer().Canvas().Handle(), MM_ANISOTROPIC);
     EXPECT_EQ(GetMapMode(printer().Handle()), MM_ANISOTROPIC);
@@ -231,8 +216,7 @@ TEST_F(PrinterObject, EveryPageStartsWithAFreshDrawingStateAndTheJobEndsInMmText
     EXPECT_EQ(printer().Canvas().Handle(), printer().Handle());
 }
 
-TEST_F(PrinterObject, JobCallsOutOfOrderRaise)
-{
+TEST_F(PrinterObject, JobCallsOutOfOrderRaise) {
     EXPECT_THROW(printer().NewPage(), EPrinter);
     EXPECT_THROW(printer().EndDoc(), EPrinter);
     printer().BeginDoc();
@@ -244,8 +228,7 @@ TEST_F(PrinterObject, JobCallsOutOfOrderRaise)
     EXPECT_TRUE(printer().Aborted());
 }
 
-TEST_F(PrinterObject, AbortSendsNothing)
-{
+TEST_F(PrinterObject, AbortSendsNothing) {
     const std::size_t before = CurrentVirtualSpooler()->jobs().size();
     printer().BeginDoc();
     printer().Canvas().TextOut(0, 0, QStringLiteral("x"));
@@ -253,8 +236,7 @@ TEST_F(PrinterObject, AbortSendsNothing)
     EXPECT_EQ(CurrentVirtualSpooler()->jobs().size(), before);
 }
 
-TEST_F(PrinterObject, AFailingJobRaisesAndLeavesNothingOpen)
-{
+TEST_F(PrinterObject, AFailingJobRaisesAndLeavesNothingOpen) {
     // The output folder cannot be made: a file is in its way.
     const QString blocker = temp_.filePath(QStringLiteral("blocker"));
     {
@@ -284,15 +266,13 @@ TEST_F(PrinterObject, AFailingJobRaisesAndLeavesNothingOpen)
 
 class PrinterPdf : public PrinterObject {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PrinterObject::SetUp();
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
             GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
     }
-    QString run(const QString& program, const QStringList& args)
-    {
+    QString run(const QString& program, const QStringList& args) {
         QProcess p;
         p.start(program, args);
         p.waitForFinished(30000);
@@ -300,8 +280,7 @@ protected:
     }
 };
 
-TEST_F(PrinterPdf, PagesAreSheetsOfThePaperInItsOrientation)
-{
+TEST_F(PrinterPdf, PagesAreSheetsOfThePaperInItsOrientation) {
     select(QStringLiteral("Laser 600x1200"));
     printer().SetOrientation(poLandscape);
     printer().BeginDoc();
@@ -310,13 +289,14 @@ TEST_F(PrinterPdf, PagesAreSheetsOfThePaperInItsOrientation)
     printer().EndDoc();
     const QString info = run(QStringLiteral("pdfinfo"), {printer().LastJob().outputFile});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 59[56](\\.\\d+)? pts")))) << info.toStdString();
+    EXPECT_TRUE(
+        info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 59[56](\\.\\d+)? pts"))))
+        << info.toStdString();
 }
 
 // A square inch drawn in printer dots lands as a square inch at the printable
 // area's corner, with different resolutions across and along the page.
-TEST_F(PrinterPdf, DotsMapToTheSheetWithTwoResolutions)
-{
+TEST_F(PrinterPdf, DotsMapToTheSheetWithTwoResolutions) {
     select(QStringLiteral("Laser 600x1200"));
     printer().BeginDoc();
     TCanvas& canvas = printer().Canvas();
@@ -326,8 +306,8 @@ TEST_F(PrinterPdf, DotsMapToTheSheetWithTwoResolutions)
     printer().EndDoc();
 
     const QString base = temp_.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
-                                     printer().LastJob().outputFile, base});
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                     QStringLiteral("-singlefile"), printer().LastJob().outputFile, base});
     QImage page(base + QStringLiteral(".pgm"));
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page.width(), 827);  // 210 mm at 100 dpi

@@ -42,8 +42,7 @@ std::vector<kvplatform::WORD> PaperCodes(const QString& printer);
 QStringList BinNames(const QString& printer);
 
 template <class T>
-std::string NameFromWhat(const ::testing::TestParamInfo<T>& info)
-{
+std::string NameFromWhat(const ::testing::TestParamInfo<T>& info) {
     return TestCaseName(info.param.what);
 }
 

@@ -13,8 +13,7 @@ namespace {
 
 class SpoolerCalls : public SpoolerTest {};
 
-TEST_F(SpoolerCalls, EnumerationUsesTheTwoCallSizeProtocol)
-{
+TEST_F(SpoolerCalls, EnumerationUsesTheTwoCallSizeProtocol) {
     DWORD needed = 0, count = 0;
     SetLastError(0);
     EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &count));
@@ -28,7 +27,8 @@ TEST_F(SpoolerCalls, EnumerationUsesTheTwoCallSizeProtocol)
     EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, bytes, needed - 1, &again, &count)) << "one byte short";
     EXPECT_EQ(again, needed);
 
-    ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, bytes, needed, &again, &count));
+    ASSERT_TRUE(
+        EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, bytes, needed, &again, &count));
     ASSERT_EQ(count, 8u);
     for (DWORD i = 0; i < count; ++i) {
         const auto* name = reinterpret_cast<const BYTE*>(buffer[i].pPrinterName);
@@ -38,20 +38,19 @@ TEST_F(SpoolerCalls, EnumerationUsesTheTwoCallSizeProtocol)
     }
 }
 
-TEST_F(SpoolerCalls, EnumerationKeepsSpoolerOrderAndMarksHiddenPrinters)
-{
+TEST_F(SpoolerCalls, EnumerationKeepsSpoolerOrderAndMarksHiddenPrinters) {
     const std::vector<EnumeratedPrinter> printers = EnumeratePrinters();
     QStringList names;
     for (const EnumeratedPrinter& p : printers) {
         names << p.name;
-        EXPECT_EQ((p.attributes & PRINTER_ATTRIBUTE_HIDDEN) != 0, p.name == QStringLiteral("Hidden Fax")) << p.name.toStdString();
+        EXPECT_EQ((p.attributes & PRINTER_ATTRIBUTE_HIDDEN) != 0, p.name == QStringLiteral("Hidden Fax"))
+            << p.name.toStdString();
     }
-    EXPECT_EQ(names, (QStringList{"Dot 180 Tractor", "Laser 600x1200", "Hidden Fax", "Office", "Office Color", "Label Fixed",
-                                  "Dot 136 Halfwidth", "Adobe Acrobat Writer"}));
+    EXPECT_EQ(names, (QStringList{"Dot 180 Tractor", "Laser 600x1200", "Hidden Fax", "Office", "Office Color",
+                                  "Label Fixed", "Dot 136 Halfwidth", "Adobe Acrobat Writer"}));
 }
 
-TEST_F(SpoolerCalls, NoPrintersNeedNoBytes)
-{
+TEST_F(SpoolerCalls, NoPrintersNeedNoBytes) {
     useFixture(QStringLiteral("empty.json"));
     DWORD needed = 99, count = 99;
     EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &count));
@@ -61,24 +60,21 @@ TEST_F(SpoolerCalls, NoPrintersNeedNoBytes)
     EXPECT_FALSE(GetDefaultPrinterW(nullptr, &length));
 }
 
-TEST_F(SpoolerCalls, OnlyLevelFourIsKnown)
-{
+TEST_F(SpoolerCalls, OnlyLevelFourIsKnown) {
     DWORD needed = 0, count = 0;
     SetLastError(0);
     EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
 }
 
-TEST_F(SpoolerCalls, DefaultPrinterComesFromTheFixture)
-{
+TEST_F(SpoolerCalls, DefaultPrinterComesFromTheFixture) {
     WCHAR name[64];
     DWORD length = 64;
     ASSERT_TRUE(GetDefaultPrinterW(name, &length));
     EXPECT_EQ(WideToQString(name), QStringLiteral("Dot 180 Tractor"));
 }
 
-TEST_F(SpoolerCalls, PrinterHandlesAreCheckedAndClosedOnce)
-{
+TEST_F(SpoolerCalls, PrinterHandlesAreCheckedAndClosedOnce) {
     HANDLE h = nullptr;
     SetLastError(0);
     EXPECT_FALSE(OpenPrinterW(u"No Such Printer", &h, nullptr));
@@ -101,8 +97,7 @@ TEST_F(SpoolerCalls, PrinterHandlesAreCheckedAndClosedOnce)
     EXPECT_FALSE(ClosePrinter(scoped)) << "the scope closed it already";
 }
 
-TEST_F(SpoolerCalls, DocumentPropertiesWorksInPlaceOnALockedBlock)
-{
+TEST_F(SpoolerCalls, DocumentPropertiesWorksInPlaceOnALockedBlock) {
     ScopedPrinter printer(QStringLiteral("Dot 180 Tractor"), 0);
     const LONG size = DocumentPropertiesW(nullptr, printer.get(), nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(size, 220 + 824);
@@ -111,7 +106,7 @@ TEST_F(SpoolerCalls, DocumentPropertiesWorksInPlaceOnALockedBlock)
     {
         GlobalLockGuard lock(block.get());
         auto* dm = lock.as<DEVMODEW>();
-        dm->dmCopies = 0;            // clamped to 1
+        dm->dmCopies = 0;  // clamped to 1
         dm->dmDefaultSource = DMBIN_MANUAL;
         EXPECT_EQ(DocumentPropertiesW(nullptr, printer.get(), nullptr, dm, dm, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
         EXPECT_EQ(dm->dmCopies, 1);
@@ -119,8 +114,7 @@ TEST_F(SpoolerCalls, DocumentPropertiesWorksInPlaceOnALockedBlock)
     }
 }
 
-TEST_F(SpoolerCalls, DocumentPropertiesRefusesATooSmallLockedBlock)
-{
+TEST_F(SpoolerCalls, DocumentPropertiesRefusesATooSmallLockedBlock) {
     ScopedPrinter printer(QStringLiteral("Laser 600x1200"), 0);
     GlobalBlock small = BlockWith(DefaultsThroughSpooler(QStringLiteral("Dot 180 Tractor")));  // 1044 < 1264 bytes
     const DevModeBytes before = BytesOf(small.get());
@@ -133,34 +127,35 @@ TEST_F(SpoolerCalls, DocumentPropertiesRefusesATooSmallLockedBlock)
     EXPECT_EQ(BytesOf(small.get()), before);
 }
 
-TEST_F(SpoolerCalls, PromptWithoutAnswerQueueIsNotNeededForOtherModes)
-{
+TEST_F(SpoolerCalls, PromptWithoutAnswerQueueIsNotNeededForOtherModes) {
     ScopedPrinter printer(QStringLiteral("Office"), 0);
-    DevModeBytes out(static_cast<std::size_t>(DocumentPropertiesW(nullptr, printer.get(), nullptr, nullptr, nullptr, 0)));
+    DevModeBytes out(
+        static_cast<std::size_t>(DocumentPropertiesW(nullptr, printer.get(), nullptr, nullptr, nullptr, 0)));
     EXPECT_EQ(DocumentProperties(nullptr, printer.get(), out, {}, DM_OUT_BUFFER), IDOK) << "defaults only";
     EXPECT_EQ(DevModeHeader(out).dmSize, 220);
 }
 
 // ---- capabilities ---------------------------------------------------------------
 
-TEST_F(SpoolerCalls, PaperAndBinListsAreInDriverOrder)
-{
+TEST_F(SpoolerCalls, PaperAndBinListsAreInDriverOrder) {
     EXPECT_EQ(PaperNames(QStringLiteral("Dot 180 Tractor")),
               (QStringList{"A4 210 x 297 mm", "B4 (JIS) 257 x 364 mm", "連続紙 10 x 11 in"}));
     EXPECT_EQ(PaperCodes(QStringLiteral("Dot 180 Tractor")), (std::vector<WORD>{9, 12, 300}));
     EXPECT_EQ(BinNames(QStringLiteral("Dot 180 Tractor")), (QStringList{"トラクタ", "手差し"}));
     EXPECT_EQ(BinNames(QStringLiteral("Dot 136 Halfwidth")).front(), QStringLiteral("ﾄﾗｸﾀ"));
     EXPECT_TRUE(BinNames(QStringLiteral("Label Fixed")).isEmpty());
-    EXPECT_EQ(PaperNames(QStringLiteral("Office")).front(), QStringLiteral("A4")) << "table papers take the table's name";
+    EXPECT_EQ(PaperNames(QStringLiteral("Office")).front(), QStringLiteral("A4"))
+        << "table papers take the table's name";
 }
 
-TEST_F(SpoolerCalls, NameEntriesAreFixedWidth)
-{
+TEST_F(SpoolerCalls, NameEntriesAreFixedWidth) {
     const QString sixtyFour(64, QChar(u'紙'));
     const QString thirty(30, QChar(u'段'));
     useJson(QStringLiteral(R"({"printers": [{"name": "Long", "driver": {"fields": ["paperSize", "defaultSource"]},
         "resolutions": [[300, 300]], "papers": [{"code": 300, "name": "%1", "width": 100, "height": 100}, {"code": 9}],
-        "bins": [{"code": 7, "name": "%2"}]}]})").arg(sixtyFour, thirty).toUtf8());
+        "bins": [{"code": 7, "name": "%2"}]}]})")
+                .arg(sixtyFour, thirty)
+                .toUtf8());
 
     std::vector<WCHAR> papers(2 * DC_PAPERNAME_WIDTH, u'?');
     ASSERT_EQ(DeviceCapabilitiesW(u"Long", nullptr, DC_PAPERNAMES, papers.data(), nullptr), 2);
@@ -181,36 +176,29 @@ struct CapabilityCase {
 
 class Capability : public SpoolerCalls, public ::testing::WithParamInterface<CapabilityCase> {};
 
-TEST_P(Capability, AnswersWithoutBuffer)
-{
+TEST_P(Capability, AnswersWithoutBuffer) {
     const CapabilityCase& c = GetParam();
     const std::u16string name = QString::fromUtf8(c.printer).toStdU16String();
     EXPECT_EQ(DeviceCapabilitiesW(name.c_str(), nullptr, c.capability, nullptr, nullptr), c.expected)
         << c.printer << " capability " << c.capability;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Capability,
-                         ::testing::Values(CapabilityCase{"Dot 180 Tractor", DC_PAPERS, 3},
-                                           CapabilityCase{"Dot 180 Tractor", DC_PAPERNAMES, 3},
-                                           CapabilityCase{"Dot 180 Tractor", DC_BINS, 2},
-                                           CapabilityCase{"Dot 180 Tractor", DC_BINNAMES, 2},
-                                           CapabilityCase{"Dot 180 Tractor", DC_COPIES, 99},
-                                           CapabilityCase{"Dot 180 Tractor", DC_EXTRA, 824},
-                                           CapabilityCase{"Dot 180 Tractor", DC_COLORDEVICE, 0},
-                                           CapabilityCase{"Laser 600x1200", DC_ENUMRESOLUTIONS, 3},
-                                           CapabilityCase{"Laser 600x1200", DC_DUPLEX, 1},
-                                           CapabilityCase{"Laser 600x1200", DC_COLORDEVICE, 1},
-                                           CapabilityCase{"Label Fixed", DC_ORIENTATION, 0},
-                                           CapabilityCase{"Label Fixed", DC_BINS, 0},
-                                           CapabilityCase{"Hidden Fax", DC_PAPERS, 1},
-                                           CapabilityCase{"No Such Printer", DC_PAPERS, -1},
-                                           CapabilityCase{"Office", 999, -1}),
-                         [](const ::testing::TestParamInfo<CapabilityCase>& info) {
-                             return TestCaseName(std::string(info.param.printer) + " DC " + std::to_string(info.param.capability));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Capability,
+    ::testing::Values(
+        CapabilityCase{"Dot 180 Tractor", DC_PAPERS, 3}, CapabilityCase{"Dot 180 Tractor", DC_PAPERNAMES, 3},
+        CapabilityCase{"Dot 180 Tractor", DC_BINS, 2}, CapabilityCase{"Dot 180 Tractor", DC_BINNAMES, 2},
+        CapabilityCase{"Dot 180 Tractor", DC_COPIES, 99}, CapabilityCase{"Dot 180 Tractor", DC_EXTRA, 824},
+        CapabilityCase{"Dot 180 Tractor", DC_COLORDEVICE, 0}, CapabilityCase{"Laser 600x1200", DC_ENUMRESOLUTIONS, 3},
+        CapabilityCase{"Laser 600x1200", DC_DUPLEX, 1}, CapabilityCase{"Laser 600x1200", DC_COLORDEVICE, 1},
+        CapabilityCase{"Label Fixed", DC_ORIENTATION, 0}, CapabilityCase{"Label Fixed", DC_BINS, 0},
+        CapabilityCase{"Hidden Fax", DC_PAPERS, 1}, CapabilityCase{"No Such Printer", DC_PAPERS, -1},
+        CapabilityCase{"Office", 999, -1}),
+    [](const ::testing::TestParamInfo<CapabilityCase>& info) {
+        return TestCaseName(std::string(info.param.printer) + " DC " + std::to_string(info.param.capability));
+    });
 
-TEST_F(SpoolerCalls, TwoDriversOfOnePrinterNameHaveDifferentBlockSizes)
-{
+TEST_F(SpoolerCalls, TwoDriversOfOnePrinterNameHaveDifferentBlockSizes) {
     useFixture(QStringLiteral("two-drivers-824.json"));
     const DevModeBytes first = DefaultsThroughSpooler(QStringLiteral("Shared Laser"));
     useFixture(QStringLiteral("two-drivers-1044.json"));

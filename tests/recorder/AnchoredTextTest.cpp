@@ -28,12 +28,16 @@ TEST_P(PointAnchors, PlaceTheTextsTopLeftCornerAndClearTheBrush) {
     const int h = canvas().TextHeight(QStringLiteral("Hg"));
     ASSERT_EQ(w % 2, 1);
     ASSERT_EQ(h % 2, 1);
-    auto offset = [](int kind, int length) { return kind == 0 ? 0 : kind == 1 ? int(std::ceil(length / 2.0)) : length; };
+    auto offset = [](int kind, int length) {
+        return kind == 0 ? 0 : kind == 1 ? int(std::ceil(length / 2.0)) : length;
+    };
     mark();
     (prev().*c.op)(1000, 500, text);
     const QStringList texts = drawn("ExtTextOut");
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0], QStringLiteral("ExtTextOut %1,%2 opt=0 '%3'").arg(1000 - offset(c.h, w)).arg(500 - offset(c.v, h)).arg(text));
+    EXPECT_EQ(
+        texts[0],
+        QStringLiteral("ExtTextOut %1,%2 opt=0 '%3'").arg(1000 - offset(c.h, w)).arg(500 - offset(c.v, h)).arg(text));
     EXPECT_EQ(canvas().Brush().Style(), bsClear);
 }
 

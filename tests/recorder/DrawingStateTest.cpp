@@ -63,16 +63,18 @@ TEST_P(PenWidthRule, DashesAndDotsTurnAWidthOfOneIntoTheThinnestPen) {
     EXPECT_EQ(canvas().Pen().Width(), c.expectedWidth);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PenWidthRule,
-    ::testing::Values(PenCase{"WidthOneAfterDash", psDash, 1, false, 0}, PenCase{"WidthOneAfterDot", psDot, 1, false, 0},
-                      PenCase{"WidthOneAfterSolid", psSolid, 1, false, 1},
-                      PenCase{"WidthOneAfterDashDot", psDashDot, 1, false, 1},
-                      PenCase{"WidthTwoAfterDash", psDash, 2, false, 2}, PenCase{"DashAfterWidthOne", psDash, 1, true, 0},
-                      PenCase{"DotAfterWidthOne", psDot, 1, true, 0}, PenCase{"DotAfterWidthFive", psDot, 5, true, 5},
-                      PenCase{"DashDotDotAfterWidthOne", psDashDotDot, 1, true, 1},
-                      PenCase{"ClearAfterWidthOne", psClear, 1, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PenWidthRule,
+                         ::testing::Values(PenCase{"WidthOneAfterDash", psDash, 1, false, 0},
+                                           PenCase{"WidthOneAfterDot", psDot, 1, false, 0},
+                                           PenCase{"WidthOneAfterSolid", psSolid, 1, false, 1},
+                                           PenCase{"WidthOneAfterDashDot", psDashDot, 1, false, 1},
+                                           PenCase{"WidthTwoAfterDash", psDash, 2, false, 2},
+                                           PenCase{"DashAfterWidthOne", psDash, 1, true, 0},
+                                           PenCase{"DotAfterWidthOne", psDot, 1, true, 0},
+                                           PenCase{"DotAfterWidthFive", psDot, 5, true, 5},
+                                           PenCase{"DashDotDotAfterWidthOne", psDashDotDot, 1, true, 1},
+                                           PenCase{"ClearAfterWidthOne", psClear, 1, true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrawingTest, RectanglesTakeBothXFirstAndDrawWithTheirOwnTools) {
     prev().PenColor(clBlue);
@@ -84,7 +86,8 @@ TEST_F(DrawingTest, RectanglesTakeBothXFirstAndDrawWithTheirOwnTools) {
     prev().RectLine(100, 300, 50, 150);
     prev().FrameRect(100, 300, 50, 150);
     prev().Line(10, 20, 30, 40);
-    const QStringList shapes = drawn().filter(QRegularExpression(QStringLiteral("^(Rectangle|FillRect|Polyline|FrameRect|MoveTo|LineTo)")));
+    const QStringList shapes =
+        drawn().filter(QRegularExpression(QStringLiteral("^(Rectangle|FillRect|Polyline|FrameRect|MoveTo|LineTo)")));
     EXPECT_EQ(shapes, QStringList({QStringLiteral("Rectangle 100,50,300,150"),
                                    QStringLiteral("FillRect 100,50,300,150 style=0 color=$00FFFF hatch=0"),
                                    QStringLiteral("Polyline 100,50 300,50 300,150 100,150 100,50"),
@@ -111,8 +114,10 @@ class EllipseBoxes : public DrawingTest, public ::testing::WithParamInterface<El
 
 TEST_P(EllipseBoxes, HalvesAreRoundedHalfAwayAndTheBackgroundIsTransparent) {
     const EllipseCase& c = GetParam();
-    if (c.dx == c.dy) prev().Circle(c.x, c.y, c.dx);
-    else prev().Ellipse(c.x, c.y, c.dx, c.dy);
+    if (c.dx == c.dy)
+        prev().Circle(c.x, c.y, c.dx);
+    else
+        prev().Ellipse(c.x, c.y, c.dx, c.dy);
     const QStringList d = drawn();
     ASSERT_FALSE(d.isEmpty());
     EXPECT_EQ(d.last(), QStringLiteral("Ellipse ") + QLatin1String(c.box));

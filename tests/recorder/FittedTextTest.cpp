@@ -80,12 +80,12 @@ TEST_P(JustTies, TheLimitRoundsHalfToEven) {
     ASSERT_EQ(canvas().TextWidth(text), 290);  // 0.85 x 290 = 246.5, the limit 246
     mark();
     prev().TextRectJust(0, GetParam().width, 0, 50, text);
-    EXPECT_TRUE(derivedFont().contains(QStringLiteral("width=%1 ").arg(GetParam().lfWidth))) << derivedFont().toStdString();
+    EXPECT_TRUE(derivedFont().contains(QStringLiteral("width=%1 ").arg(GetParam().lfWidth)))
+        << derivedFont().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, JustTies,
-                         ::testing::Values(TieCase{250, 10}, TieCase{246, 10},
-                                           TieCase{245, 8}),  // 84 % of 10 is 8.4
+                         ::testing::Values(TieCase{250, 10}, TieCase{246, 10}, TieCase{245, 8}),  // 84 % of 10 is 8.4
                          [](const auto& info) { return "Width" + std::to_string(info.param.width); });
 
 TEST_F(FittedTextTest, JustSqueezesWithNegativeGapsTheRemainderFirst) {
@@ -187,14 +187,15 @@ TEST_P(FitCells, CentreEachCharacterInItsCellFillingTheLastCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, FitCells,
-                         ::testing::Values(FitCase{100, 5, "AB", {70, 90}},          // cell 20, shift 3
-                                           FitCase{25, 2, "AB", {6, 18}},            // 12.5 ties to 12
+                         ::testing::Values(FitCase{100, 5, "AB", {70, 90}},              // cell 20, shift 3
+                                           FitCase{25, 2, "AB", {6, 18}},                // 12.5 ties to 12
                                            FitCase{100, 2, "ABCD", {25, 75, 125, 175}},  // runs on past X2
-                                           FitCase{-100, 5, "AB", {70, 90}}),        // still to the right of X1
+                                           FitCase{-100, 5, "AB", {70, 90}}),            // still to the right of X1
                          [](const auto& info) {
                              const FitCase& c = info.param;
-                             return TestCaseName(std::string(c.x2 < 0 ? "ToMinus" : "To") + std::to_string(std::abs(c.x2)) +
-                                                 "Cells" + std::to_string(c.cnt) + "Text" + c.text);
+                             return TestCaseName(std::string(c.x2 < 0 ? "ToMinus" : "To") +
+                                                 std::to_string(std::abs(c.x2)) + "Cells" + std::to_string(c.cnt) +
+                                                 "Text" + c.text);
                          });
 
 TEST_F(FittedTextTest, FitWithoutCellsOrTextDrawsNothing) {
@@ -279,7 +280,8 @@ protected:
 
 using FittedOp = std::function<void(TCustomkvPrev&)>;
 
-class DerivedFontRelease : public FittedTextTest, public ::testing::WithParamInterface<std::pair<const char*, FittedOp>> {};
+class DerivedFontRelease : public FittedTextTest,
+                           public ::testing::WithParamInterface<std::pair<const char*, FittedOp>> {};
 
 TEST_P(DerivedFontRelease, OnAnExceptionTheCanvasFontIsSelectedAgainAndTheDerivedOneDeleted) {
     FailingTextDC failing;
@@ -295,9 +297,13 @@ TEST_P(DerivedFontRelease, OnAnExceptionTheCanvasFontIsSelectedAgainAndTheDerive
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, DerivedFontRelease,
-    ::testing::Values(std::pair<const char*, FittedOp>{"Just", [](TCustomkvPrev& p) { p.TextRectJust(0, 300, 0, 50, QStringLiteral("見積書")); }},
-                      std::pair<const char*, FittedOp>{"Tate", [](TCustomkvPrev& p) { p.TextRectJustTate(0, 50, 0, 300, QStringLiteral("見積書")); }},
-                      std::pair<const char*, FittedOp>{"Special", [](TCustomkvPrev& p) { p.TextSpecial(0, 0, 90, 50, QStringLiteral("見積書")); }}),
+    ::testing::Values(
+        std::pair<const char*, FittedOp>{
+            "Just", [](TCustomkvPrev& p) { p.TextRectJust(0, 300, 0, 50, QStringLiteral("見積書")); }},
+        std::pair<const char*, FittedOp>{
+            "Tate", [](TCustomkvPrev& p) { p.TextRectJustTate(0, 50, 0, 300, QStringLiteral("見積書")); }},
+        std::pair<const char*, FittedOp>{
+            "Special", [](TCustomkvPrev& p) { p.TextSpecial(0, 0, 90, 50, QStringLiteral("見積書")); }}),
     [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace

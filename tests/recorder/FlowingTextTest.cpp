@@ -107,24 +107,43 @@ TEST_P(Kinsoku, MovesCharactersAcrossTheLineEndAndRespacesTheLine) {
 // 45 x 8 + 40: "「" (40) spread evenly over the eight gaps.
 // 52 x 3 + 51 x 4 + 40: "（「" (80) over seven gaps, 11 each and 3 left over.
 // 31 x 8 + 32 + 40 + 40 + 0: "。」" (80) squeezed out of nine gaps, -8 each and 8 left over.
-INSTANTIATE_TEST_SUITE_P(
-    Lines, Kinsoku,
-    ::testing::Values(
-        KinsokuCase{"OpeningBracketGoesToTheNextLine", u"あいうえおかきくけ「こさし", 2,
-                    {u"あいうえおかきくけ", u"「こさし"}, {45, 45, 45, 45, 45, 45, 45, 45, 40}},
-        KinsokuCase{"TwoOpeningBracketsMoveTogether", u"あいうえおかきく（「けこ", 2,
-                    {u"あいうえおかきく", u"（「けこ"}, {52, 52, 52, 51, 51, 51, 51, 40}},
-        KinsokuCase{"ClosingCharactersArePulledOntoTheLine", u"あいうえおかきくけこ。」さし", 2,
-                    {u"あいうえおかきくけこ。」", u"さし"}, {31, 31, 31, 31, 31, 31, 31, 31, 32, 40, 40, 0}},
-        KinsokuCase{"OnlyKinsokuCntArePulled", u"あいうえおかきくけこ。」」さ", 2,
-                    {u"あいうえおかきくけこ。」", u"」さ"}, {31, 31, 31, 31, 31, 31, 31, 31, 32, 40, 40, 0}},
-        KinsokuCase{"TheHeadRuleIsSkippedAfterTheTailRule", u"あいうえおかきくけ「。さ", 2,
-                    {u"あいうえおかきくけ", u"「。さ"}, {45, 45, 45, 45, 45, 45, 45, 45, 40}},
-        KinsokuCase{"KinsokuCntZeroDrawsTheLinesAsFitted", u"あいうえおかきくけ「こ", 0,
-                    {u"あいうえおかきくけ「", u"こ"}, std::vector<int>(10, 40)},
-        KinsokuCase{"HalfWidthBracketsCountToo", u"あいうえおかきくけ｢こ", 1,
-                    {u"あいうえおかきくけ", u"｢こ"}, {43, 43, 43, 43, 42, 42, 42, 42, 40}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, Kinsoku,
+                         ::testing::Values(KinsokuCase{"OpeningBracketGoesToTheNextLine",
+                                                       u"あいうえおかきくけ「こさし",
+                                                       2,
+                                                       {u"あいうえおかきくけ", u"「こさし"},
+                                                       {45, 45, 45, 45, 45, 45, 45, 45, 40}},
+                                           KinsokuCase{"TwoOpeningBracketsMoveTogether",
+                                                       u"あいうえおかきく（「けこ",
+                                                       2,
+                                                       {u"あいうえおかきく", u"（「けこ"},
+                                                       {52, 52, 52, 51, 51, 51, 51, 40}},
+                                           KinsokuCase{"ClosingCharactersArePulledOntoTheLine",
+                                                       u"あいうえおかきくけこ。」さし",
+                                                       2,
+                                                       {u"あいうえおかきくけこ。」", u"さし"},
+                                                       {31, 31, 31, 31, 31, 31, 31, 31, 32, 40, 40, 0}},
+                                           KinsokuCase{"OnlyKinsokuCntArePulled",
+                                                       u"あいうえおかきくけこ。」」さ",
+                                                       2,
+                                                       {u"あいうえおかきくけこ。」", u"」さ"},
+                                                       {31, 31, 31, 31, 31, 31, 31, 31, 32, 40, 40, 0}},
+                                           KinsokuCase{"TheHeadRuleIsSkippedAfterTheTailRule",
+                                                       u"あいうえおかきくけ「。さ",
+                                                       2,
+                                                       {u"あいうえおかきくけ", u"「。さ"},
+                                                       {45, 45, 45, 45, 45, 45, 45, 45, 40}},
+                                           KinsokuCase{"KinsokuCntZeroDrawsTheLinesAsFitted",
+                                                       u"あいうえおかきくけ「こ",
+                                                       0,
+                                                       {u"あいうえおかきくけ「", u"こ"},
+                                                       std::vector<int>(10, 40)},
+                                           KinsokuCase{"HalfWidthBracketsCountToo",
+                                                       u"あいうえおかきくけ｢こ",
+                                                       1,
+                                                       {u"あいうえおかきくけ", u"｢こ"},
+                                                       {43, 43, 43, 43, 42, 42, 42, 42, 40}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowTest, AOneCharacterLineTakingAClosingCharacterIsNotRespaced) {
     flow({QStringLiteral("あ。い")}, 2, 2000, {}, Xl + 40);
@@ -180,9 +199,9 @@ TEST_F(FlowTest, KerningChangesTheRecordedAdvanceOfTheFirstLetterOnly) {
     }
     const auto drawn = lines();
     ASSERT_EQ(drawn.size(), 4u);
-    EXPECT_LT(drawn[2].dx[0], drawn[0].dx[0]);  // A and V closer together
+    EXPECT_LT(drawn[2].dx[0], drawn[0].dx[0]);       // A and V closer together
     EXPECT_NEAR(drawn[2].dx[1], drawn[0].dx[1], 1);  // only the rounding of its position
-    EXPECT_EQ(drawn[3].dx, drawn[1].dx);        // never across a blank
+    EXPECT_EQ(drawn[3].dx, drawn[1].dx);             // never across a blank
 }
 
 TEST_F(FlowTest, EmptyListsZeroPitchAndZeroMeasuresEnd) {

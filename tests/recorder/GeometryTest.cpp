@@ -15,8 +15,8 @@ TEST_F(RecorderTest, A4OnA180DpiPrinterGivesTheWorkedGeometry) {
     EXPECT_EQ(prev->kvSetPrinter()->PrinterName(), QStringLiteral("Dot 180 Tractor"));
     EXPECT_EQ(prev->PaperWidth(), 2099);
     EXPECT_EQ(prev->PaperHeight(), 2968);
-    EXPECT_EQ(prev->LeftOffset(), 32);    // 22 dots = 31.04 units, raised
-    EXPECT_EQ(prev->TopOffset(), 43);     // 30 dots = 42.33 units, raised
+    EXPECT_EQ(prev->LeftOffset(), 32);     // 22 dots = 31.04 units, raised
+    EXPECT_EQ(prev->TopOffset(), 43);      // 30 dots = 42.33 units, raised
     EXPECT_EQ(prev->RightOffset(), 2061);  // a right strip of 27 dots = 38.1 units, truncated
     EXPECT_EQ(prev->BottomOffset(), 2926);
     EXPECT_EQ(prev->PageWidth(), 2030);
@@ -72,7 +72,8 @@ TEST_F(RecorderTest, MarginsAreClampedWhileDesigning) {
 }
 
 TEST(Roundoff, RoundsHalfAwayFromZero) {
-    const std::pair<double, int> cases[] = {{2.5, 3}, {-2.5, -3}, {2.49, 2}, {-0.5, -1}, {0.4999, 0}, {0, 0}, {31.75, 32}};
+    const std::pair<double, int> cases[] = {{2.5, 3},    {-2.5, -3}, {2.49, 2},  {-0.5, -1},
+                                            {0.4999, 0}, {0, 0},     {31.75, 32}};
     for (auto [x, expected] : cases) EXPECT_EQ(TCustomkvPrev::Roundoff(x), expected) << x;
 }
 

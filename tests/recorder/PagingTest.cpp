@@ -33,7 +33,8 @@ TEST_F(Paging, TwentyPagesLoseAndRepeatNothingAndPrintAsText) {
     constexpr int ParagraphCount = 194;  // twenty pages in this column
     for (int p = 0; p < ParagraphCount; ++p) {
         QString paragraph;
-        for (int s = 0; s < 4 + p % 5; ++s) paragraph += QString::fromUtf16(Sentences[(p * 3 + s) % std::size(Sentences)]);
+        for (int s = 0; s < 4 + p % 5; ++s)
+            paragraph += QString::fromUtf16(Sentences[(p * 3 + s) % std::size(Sentences)]);
         sl.Add(paragraph);
         if (p % 7 == 6) sl.Add(QString());  // a blank line now and then
         input += paragraph;

@@ -72,7 +72,8 @@ TEST_F(RecorderTest, WithAPrinterTheLoadedFormReportsThatPrintersGeometry) {
 TEST_F(RecorderTest, ABrokenPaperRecordKeepsWhatWasReadAndTheFormStillLoads) {
     usePrinters("empty.json");
     const QString broken = QStringLiteral(
-        "object kvPrev1: TkvPrev\n  Title = 'kept'\n  DesignPaperValue = (\n    'P'\n    'A4'\n    ''\n    2099\n    'oops')\n  ViewClip = False\nend\n");
+        "object kvPrev1: TkvPrev\n  Title = 'kept'\n  DesignPaperValue = (\n    'P'\n    'A4'\n    ''\n    2099\n    "
+        "'oops')\n  ViewClip = False\nend\n");
     std::unique_ptr<TkvPrev> prev;
     ASSERT_NO_THROW(prev = readForm(broken));
     EXPECT_EQ(prev->DesignPrinterName(), QStringLiteral("P"));
@@ -88,9 +89,11 @@ class CutPaperRecord : public RecorderTest, public ::testing::WithParamInterface
 TEST_P(CutPaperRecord, KeepsWhatWasReadAndLoadsTheRest) {
     const auto [kept, binary] = GetParam();
     usePrinters("empty.json");
-    const QStringList values = {"'P'", "'A4'", "''", "2099", "2968", "180", "180", "0", "32", "2061", "43", "2926", "9"};
-    const QString text = QStringLiteral("object kvPrev1: TkvPrev\n  DesignPaperValue = (%1)\n  Title = 'kept'\n"
-                                        "  ViewClip = False\nend\n")
+    const QStringList values = {"'P'", "'A4'", "''",   "2099", "2968", "180", "180",
+                                "0",   "32",   "2061", "43",   "2926", "9"};
+    const QString text = QStringLiteral(
+                             "object kvPrev1: TkvPrev\n  DesignPaperValue = (%1)\n  Title = 'kept'\n"
+                             "  ViewClip = False\nend\n")
                              .arg(values.mid(0, kept).join(QLatin1Char(' ')));
     auto prev = std::make_unique<TkvPrev>(nullptr);
     if (binary) {

@@ -1,8 +1,8 @@
 // Pictures placed on pages: natural size, fitted boxes, the JPEG path, and
 // bitmaps while printing.
 #include "kvprev/platform/pictures/Bitmap.h"
-#include "kvprev/platform/printing/VirtualSpooler.h"
 #include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
 #include "tests/recorder/RecorderFixture.h"
 
 #include <QImage>
@@ -46,7 +46,8 @@ class StretchFit : public PictureTest, public ::testing::WithParamInterface<FitC
 TEST_P(StretchFit, KeepsProportionsCentredInTheBox) {
     const FitCase& c = GetParam();
     const QString file = picture(c.w, c.h, "fit.bmp");
-    EXPECT_EQ(drawnBox([&](TkvPrev& p) { p.StretchDrawPict(c.x1, c.x2, c.y1, c.y2, false, file); }), QLatin1String(c.dest));
+    EXPECT_EQ(drawnBox([&](TkvPrev& p) { p.StretchDrawPict(c.x1, c.x2, c.y1, c.y2, false, file); }),
+              QLatin1String(c.dest));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, StretchFit,
@@ -55,13 +56,14 @@ INSTANTIATE_TEST_SUITE_P(Boxes, StretchFit,
                                            FitCase{0, 1000, 0, 1000, 80, 40, "dest=0,250,1000,500"}),
                          [](const ::testing::TestParamInfo<FitCase>& info) {
                              const FitCase& c = info.param;
-                             return std::to_string(c.w) + "x" + std::to_string(c.h) + "In" + std::to_string(c.x2 - c.x1) + "x" +
-                                    std::to_string(c.y2 - c.y1);
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) + "In" +
+                                    std::to_string(c.x2 - c.x1) + "x" + std::to_string(c.y2 - c.y1);
                          });
 
 TEST_F(PictureTest, FitTrueFillsTheBoxAndJpegTakesItsOwnPath) {
     const QString file = picture(80, 40, "photo.JPG");
-    EXPECT_EQ(drawnBox([&](TkvPrev& p) { p.StretchDrawPict(0, 1000, 0, 1000, true, file); }), QStringLiteral("dest=0,0,1000,1000"));
+    EXPECT_EQ(drawnBox([&](TkvPrev& p) { p.StretchDrawPict(0, 1000, 0, 1000, true, file); }),
+              QStringLiteral("dest=0,0,1000,1000"));
     const QString lower = picture(80, 40, "photo2.jpg");
     EXPECT_EQ(drawnBox([&](TkvPrev& p) { p.DrawPict(0, 0, lower); }), QStringLiteral("dest=0,0,80,40"));
 }

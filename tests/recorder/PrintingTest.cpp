@@ -1,9 +1,9 @@
 // Printing: message boxes, page ranges, the printed mapping and clean-up.
+#include "kvprev/platform/printing/Printer.h"
+#include "kvprev/platform/printing/Spooler.h"
+#include "kvprev/platform/printing/VirtualSpooler.h"
 #include "kvprev/platform/ui/MessageBox.h"
 #include "kvprev/platform/ui/Screen.h"
-#include "kvprev/platform/printing/Printer.h"
-#include "kvprev/platform/printing/VirtualSpooler.h"
-#include "kvprev/platform/printing/Spooler.h"
 #include "tests/recorder/RecorderFixture.h"
 
 #include <stdexcept>
@@ -67,11 +67,13 @@ TEST_P(PrintRange, PrintsTheClampedRangeInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, PrintRange,
-                         ::testing::Values(RangeCase{0, 0, 3, 1, 3}, RangeCase{5, 2, 6, 2, 4}, RangeCase{3, 99, 4, 3, 2},
-                                           RangeCase{9, 12, 4, 4, 1}, RangeCase{1, 1, 1, 1, 1}),
+                         ::testing::Values(RangeCase{0, 0, 3, 1, 3}, RangeCase{5, 2, 6, 2, 4},
+                                           RangeCase{3, 99, 4, 3, 2}, RangeCase{9, 12, 4, 4, 1},
+                                           RangeCase{1, 1, 1, 1, 1}),
                          [](const ::testing::TestParamInfo<RangeCase>& info) {
                              const RangeCase& c = info.param;
-                             return "From" + std::to_string(c.from) + "To" + std::to_string(c.to) + "Of" + std::to_string(c.count);
+                             return "From" + std::to_string(c.from) + "To" + std::to_string(c.to) + "Of" +
+                                    std::to_string(c.count);
                          });
 
 TEST_F(RecorderTest, PrintedPagesHaveNoPaperAndAPrintOffsetMovesThem) {
@@ -106,7 +108,8 @@ TEST_F(RecorderTest, InversePrintTurnsThePrintedPageBy180Degrees) {
     ASSERT_EQ(printedPageCount(), 1);
     const QStringList played = ofKind(printedPages()[0].split(QLatin1Char('\n')), QStringLiteral("PlayMetafile"));
     ASSERT_FALSE(played.isEmpty());
-    EXPECT_TRUE(played[0].startsWith(QStringLiteral("PlayMetafile %1,%2,0,0 ").arg(prev->ViewWidth()).arg(prev->ViewHeight())))
+    EXPECT_TRUE(
+        played[0].startsWith(QStringLiteral("PlayMetafile %1,%2,0,0 ").arg(prev->ViewWidth()).arg(prev->ViewHeight())))
         << played[0].toStdString();
     const QRect turned = inkBounds(printedPageImage(0));
     EXPECT_NEAR(turned.width(), plain.width(), 8);  // the printable area cuts a little off either edge

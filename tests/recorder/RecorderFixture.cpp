@@ -46,7 +46,8 @@ QStringList RecorderTest::printedPages() const {
     QStringList out;
     const VirtualSpooler* spooler = CurrentVirtualSpooler();
     if (!spooler || spooler->jobs().empty()) return out;
-    for (const auto& page : spooler->jobs().back().pages) out << DumpPictureDeep(*page->Handle()).join(QLatin1Char('\n'));
+    for (const auto& page : spooler->jobs().back().pages)
+        out << DumpPictureDeep(*page->Handle()).join(QLatin1Char('\n'));
     return out;
 }
 

@@ -49,11 +49,14 @@ TEST_F(RecorderTest, PaperColourAndPreviewOnlyDrawingAreInTheViewNotInThePage) {
     prev->SetPaperColor(clYellow);
     int noPrint = 0;
     prev->OnNoPrintDraw = TkvPrevPageEvent([&](TObject*, int) { ++noPrint; });
-    prev->OnBeforeView = TkvPrevPageEvent([&](TObject*, int page) { prev->Canvas()->TextOut(0, 0, QStringLiteral("view %1").arg(page)); });
+    prev->OnBeforeView = TkvPrevPageEvent(
+        [&](TObject*, int page) { prev->Canvas()->TextOut(0, 0, QStringLiteral("view %1").arg(page)); });
     prev->BeginDoc();
     prev->EndDoc();
     const QStringList view = opsOf(*prev->GetMetaImage(1));
-    EXPECT_TRUE(ofKind(view, QStringLiteral("FillRect")).first().startsWith(QStringLiteral("FillRect 0,0,2099,2968 style=0 color=$00FFFF")));
+    EXPECT_TRUE(ofKind(view, QStringLiteral("FillRect"))
+                    .first()
+                    .startsWith(QStringLiteral("FillRect 0,0,2099,2968 style=0 color=$00FFFF")));
     EXPECT_EQ(noPrint, 1);
     EXPECT_TRUE(ofKind(view, QStringLiteral("ExtTextOut")).last().contains(QStringLiteral("'view 1'")));
     // The stored page itself holds none of it: view it again, one view text only.

@@ -2,8 +2,8 @@
 #include "kvprev/platform/ui/KeyboardState.h"
 #include "kvprev/printer/kvSetPrinter.h"
 
-#include <array>
 #include "tests/recorder/RecorderFixture.h"
+#include <array>
 
 using namespace kvplatform;
 

@@ -61,7 +61,8 @@ TEST_P(ZipLayouts, BoxesHyphenAndDigitsSitWhereTheTableSays) {
     QStringList boxes;
     for (int i = 0; i < 7; ++i) boxes << polyline(corner(i).x, corner(i).y, c.boxW, c.boxH);
     EXPECT_EQ(ofKind(d, QStringLiteral("Polyline")), boxes);
-    EXPECT_EQ(ofKind(d, QStringLiteral("LineTo")), QStringList{QStringLiteral("LineTo %1,%2").arg(x0 + c.hyphenTo.x).arg(y0 + c.hyphenTo.y)});
+    EXPECT_EQ(ofKind(d, QStringLiteral("LineTo")),
+              QStringList{QStringLiteral("LineTo %1,%2").arg(x0 + c.hyphenTo.x).arg(y0 + c.hyphenTo.y)});
     EXPECT_TRUE(d.contains(QStringLiteral("MoveTo %1,%2").arg(x0 + c.hyphenFrom.x).arg(y0 + c.hyphenFrom.y)));
     EXPECT_EQ(ofKind(d, QStringLiteral("SelectPen")),
               QStringList({QStringLiteral("SelectPen style=0 width=%1 color=$AAAAFF").arg(c.pen1),
@@ -80,7 +81,12 @@ TEST_P(ZipLayouts, BoxesHyphenAndDigitsSitWhereTheTableSays) {
             EXPECT_EQ(texts[i], QStringLiteral("ExtTextOut %1,%2 opt=0 '%3'").arg(x).arg(y).arg(i + 1));
         } else {
             const int top = p.y + c.drop;
-            EXPECT_TRUE(texts[i].endsWith(QStringLiteral("'%1' rect=%2,%3,%4,%5").arg(i + 1).arg(p.x).arg(top).arg(p.x + c.boxW).arg(top + c.boxH)))
+            EXPECT_TRUE(texts[i].endsWith(QStringLiteral("'%1' rect=%2,%3,%4,%5")
+                                              .arg(i + 1)
+                                              .arg(p.x)
+                                              .arg(top)
+                                              .arg(p.x + c.boxW)
+                                              .arg(top + c.boxH)))
                 << texts[i].toStdString();
         }
     }
@@ -91,10 +97,11 @@ TEST_P(ZipLayouts, BoxesHyphenAndDigitsSitWhereTheTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Four, ZipLayouts,
-    ::testing::Values(ZipCase{"ZipOutPortrait", false, false, 552, 120, 60, 85, 70, 216, {200, 40}, {214, 40}, 5, 2, 0},
-                      ZipCase{"ZipOutLandscape", false, true, 205, 552, 85, 60, 70, 216, {40, 200}, {40, 215}, 5, 2, 0},
-                      ZipCase{"ZipOutExPortrait", true, false, 1007, 185, 105, 138, 120, 370, {345, 65}, {368, 65}, 7, 3, 2},
-                      ZipCase{"ZipOutExLandscape", true, true, 323, 1007, 138, 105, 120, 370, {65, 345}, {65, 367}, 7, 3, 0}),
+    ::testing::Values(
+        ZipCase{"ZipOutPortrait", false, false, 552, 120, 60, 85, 70, 216, {200, 40}, {214, 40}, 5, 2, 0},
+        ZipCase{"ZipOutLandscape", false, true, 205, 552, 85, 60, 70, 216, {40, 200}, {40, 215}, 5, 2, 0},
+        ZipCase{"ZipOutExPortrait", true, false, 1007, 185, 105, 138, 120, 370, {345, 65}, {368, 65}, 7, 3, 2},
+        ZipCase{"ZipOutExLandscape", true, true, 323, 1007, 138, 105, 120, 370, {65, 345}, {65, 367}, 7, 3, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ZipDigits : public DrawingTest {
@@ -139,8 +146,11 @@ TEST_P(ZipPrinting, BoxesOnPaperOnlyWithPrtOutAndOffsetsOnlyWhilePrinting) {
 
     const QStringList preview = deepOpsOf(*prev->GetMetaImage(1));
     EXPECT_TRUE(preview.contains(polyline(x0, y0, 60, 85)));
-    EXPECT_TRUE(ofKind(preview, QStringLiteral("SelectPen")).join(QString()).contains(prtOut ? QStringLiteral("color=$0000FF") : QStringLiteral("color=$AAAAFF")));
-    EXPECT_TRUE(ofKind(preview, QStringLiteral("ExtTextOut")).value(0).contains(QStringLiteral("rect=%1,%2,").arg(x0).arg(y0)));
+    EXPECT_TRUE(ofKind(preview, QStringLiteral("SelectPen"))
+                    .join(QString())
+                    .contains(prtOut ? QStringLiteral("color=$0000FF") : QStringLiteral("color=$AAAAFF")));
+    EXPECT_TRUE(
+        ofKind(preview, QStringLiteral("ExtTextOut")).value(0).contains(QStringLiteral("rect=%1,%2,").arg(x0).arg(y0)));
 
     prev->Print();
     ASSERT_EQ(printedPageCount(), 1);
@@ -149,7 +159,9 @@ TEST_P(ZipPrinting, BoxesOnPaperOnlyWithPrtOutAndOffsetsOnlyWhilePrinting) {
     EXPECT_EQ(printed.contains(polyline(x0 + 30, y0 + 40, 60, 85)), prtOut);
     EXPECT_EQ(ofKind(printed, QStringLiteral("Polyline")).size(), prtOut ? 7 : 0);
     if (prtOut) {
-        EXPECT_TRUE(ofKind(printed, QStringLiteral("SelectPen")).join(QString()).contains(QStringLiteral("width=5 color=$0000FF")));
+        EXPECT_TRUE(ofKind(printed, QStringLiteral("SelectPen"))
+                        .join(QString())
+                        .contains(QStringLiteral("width=5 color=$0000FF")));
     }
     const QStringList texts = ofKind(printed, QStringLiteral("ExtTextOut"));
     ASSERT_EQ(texts.size(), 7);

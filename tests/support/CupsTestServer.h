@@ -73,8 +73,7 @@ public:
     QString output() const { return dir_.filePath(QStringLiteral("out/KVTEST.pdf")); }
     const QString& server() const { return server_; }
     // The scheduler's pid (a server started here), else 0.
-    pid_t pid() const
-    {
+    pid_t pid() const {
         QFile file(dir_.filePath(QStringLiteral("cupsd.pid")));
         return startedHere_ && file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
     }

@@ -22,34 +22,27 @@
 
 class CuttingSocketProxy {
 public:
-    CuttingSocketProxy(std::string targetPath, std::int64_t cutAfter) : target_(std::move(targetPath)), cutAfter_(cutAfter)
-    {
+    CuttingSocketProxy(std::string targetPath, std::int64_t cutAfter)
+        : target_(std::move(targetPath)), cutAfter_(cutAfter) {
         char folder[] = "/tmp/kvproxy-XXXXXX";  // mkdtemp makes it 0700
-        if (::mkdtemp(folder) == nullptr)
-            return;
+        if (::mkdtemp(folder) == nullptr) return;
         folder_ = folder;
         const std::string path = folder_ + "/proxy.sock";
         sockaddr_un a{};
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listener_ < 0 || !address(path, &a) || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0
-            || ::listen(listener_, 16) != 0)
+        if (listener_ < 0 || !address(path, &a) || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listener_, 16) != 0)
             return;
         path_ = path;
         thread_ = std::thread([this] { run(); });
     }
-    ~CuttingSocketProxy()
-    {
+    ~CuttingSocketProxy() {
         stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        for (const Pair& p : pairs_)
-            closeBoth(p);
-        if (listener_ >= 0)
-            ::close(listener_);
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-        if (!folder_.empty())
-            ::rmdir(folder_.c_str());
+        if (thread_.joinable()) thread_.join();
+        for (const Pair& p : pairs_) closeBoth(p);
+        if (listener_ >= 0) ::close(listener_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+        if (!folder_.empty()) ::rmdir(folder_.c_str());
     }
     CuttingSocketProxy(const CuttingSocketProxy&) = delete;
     CuttingSocketProxy& operator=(const CuttingSocketProxy&) = delete;
@@ -65,53 +58,43 @@ private:
         std::int64_t up = 0;  // bytes from the client so far
     };
 
-    static bool address(const std::string& path, sockaddr_un* a)
-    {
+    static bool address(const std::string& path, sockaddr_un* a) {
         a->sun_family = AF_UNIX;
-        if (path.size() >= sizeof a->sun_path)
-            return false;
+        if (path.size() >= sizeof a->sun_path) return false;
         std::memcpy(a->sun_path, path.c_str(), path.size() + 1);
         return true;
     }
-    static void closeBoth(const Pair& p)
-    {
+    static void closeBoth(const Pair& p) {
         for (int fd : {p.client, p.server}) {
             ::shutdown(fd, SHUT_RDWR);
             ::close(fd);
         }
     }
     // MSG_NOSIGNAL: a peer that went away is an error here, not a SIGPIPE.
-    static bool forward(int from, int to, std::int64_t* counted)
-    {
+    static bool forward(int from, int to, std::int64_t* counted) {
         char buffer[16384];
         const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = ::send(to, buffer + done, std::size_t(n - done), MSG_NOSIGNAL);
-            if (w <= 0)
-                return false;
+            if (w <= 0) return false;
             done += w;
         }
-        if (counted != nullptr)
-            *counted += n;
+        if (counted != nullptr) *counted += n;
         return true;
     }
 
-    void run()
-    {
+    void run() {
         while (!stop_) {
             std::vector<pollfd> fds{{listener_, POLLIN, 0}};
             for (const Pair& p : pairs_) {
                 fds.push_back({p.client, POLLIN, 0});
                 fds.push_back({p.server, POLLIN, 0});
             }
-            if (::poll(fds.data(), fds.size(), 100) <= 0)
-                continue;
+            if (::poll(fds.data(), fds.size(), 100) <= 0) continue;
             // A pair accepted now was not polled: it has no events yet.
             const std::size_t polled = pairs_.size();
-            if (fds[0].revents & POLLIN)
-                accept();
+            if (fds[0].revents & POLLIN) accept();
             const auto events = [&](std::size_t k) { return k < fds.size() ? fds[k].revents : short(0); };
             std::vector<Pair> kept;
             for (std::size_t i = 0; i < pairs_.size(); ++i) {
@@ -135,17 +118,15 @@ private:
             pairs_ = std::move(kept);
         }
     }
-    void accept()
-    {
+    void accept() {
         const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            return;
+        if (client < 0) return;
         const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un a{};
-        if (server < 0 || !address(target_, &a) || ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        if (server < 0 || !address(target_, &a) ||
+            ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
             ::close(client);
-            if (server >= 0)
-                ::close(server);
+            if (server >= 0) ::close(server);
             return;
         }
         pairs_.push_back({client, server});

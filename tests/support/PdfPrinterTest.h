@@ -17,8 +17,7 @@
 #include <optional>
 
 // stdout of `program args`, or nothing when it does not finish within a minute.
-inline std::optional<QString> ToolOutput(const QString& program, const QStringList& args)
-{
+inline std::optional<QString> ToolOutput(const QString& program, const QStringList& args) {
     QProcess tool;
     tool.start(program, args);
     if (!tool.waitForFinished(60000)) return std::nullopt;
@@ -27,11 +26,11 @@ inline std::optional<QString> ToolOutput(const QString& program, const QStringLi
 
 class PdfPrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         kvplatform::SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));
         kvplatform::SetSpoolerConfiguration(kvplatform::BuiltInPdfConfiguration());
-        if (kvplatform::VirtualSpooler* spooler = kvplatform::CurrentVirtualSpooler()) spooler->setOutputFolder(dir_.path());
+        if (kvplatform::VirtualSpooler* spooler = kvplatform::CurrentVirtualSpooler())
+            spooler->setOutputFolder(dir_.path());
     }
     void TearDown() override { kvplatform::SetFormDatabasePath(QString()); }
 
@@ -39,8 +38,7 @@ protected:
     // `text` to what pdftotext `options` reads from it. Skips the test when
     // pdftotext is not installed; callers go on only when
     // !HasFatalFailure() && !IsSkipped().
-    void printedText(const QString& fileName, const QStringList& options, QString& text)
-    {
+    void printedText(const QString& fileName, const QStringList& options, QString& text) {
         const kvplatform::VirtualSpooler* spooler = kvplatform::CurrentVirtualSpooler();
         ASSERT_TRUE(spooler && !spooler->jobs().empty());
         const QString pdf = pdfPath(fileName);

@@ -14,8 +14,7 @@
 
 class SmallDisk {
 public:
-    explicit SmallDisk(int kilobytes = 64)
-    {
+    explicit SmallDisk(int kilobytes = 64) {
         if (geteuid() != 0) {
             why_ = "mounting a small tmpfs needs root";
             return;
@@ -27,10 +26,8 @@ public:
         }
         mounted_ = true;
     }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    ~SmallDisk() {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
@@ -40,18 +37,14 @@ public:
     QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
 
     // Writes a filler file until the disk refuses more.
-    void fill()
-    {
+    void fill() {
         QFile filler(path(QStringLiteral(".filler")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append)) return;
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) {}
         // Small files may still find room in the last partial block.
         const QByteArray byte(1, 'x');
-        while (filler.write(byte) == 1 && filler.flush()) {
-        }
+        while (filler.write(byte) == 1 && filler.flush()) {}
     }
     void makeRoom() { QFile::remove(path(QStringLiteral(".filler"))); }
 

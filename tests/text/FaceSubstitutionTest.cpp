@@ -1,7 +1,7 @@
 #include "kvprev/platform/text/FaceSubstitution.h"
 #include "kvprev/platform/text/ScaledFont.h"
-#include "tests/text/TextTestFonts.h"
 #include "tests/support/TestCaseName.h"
+#include "tests/text/TextTestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,13 @@ void PrintTo(const SubstitutionCase& c, std::ostream* os) { *os << QString::from
 
 class FaceSubstitution : public testing::TestWithParam<SubstitutionCase> {};
 
-TEST_P(FaceSubstitution, MapsRequestedNameToInstalledFamily)
-{
+TEST_P(FaceSubstitution, MapsRequestedNameToInstalledFamily) {
     const SubstitutionCase c = GetParam();
     EXPECT_EQ(SubstituteFaceName(QString::fromUtf16(c.requested)), QString::fromUtf16(c.family));
 }
 
 // Numbered, as only the Latin letters of a name (full-width ones folded) show.
-std::string SubstitutionName(const testing::TestParamInfo<SubstitutionCase>& info)
-{
+std::string SubstitutionName(const testing::TestParamInfo<SubstitutionCase>& info) {
     std::string latin;
     for (const char16_t* c = info.param.requested; *c; ++c) {
         const char16_t folded = *c >= u'！' && *c <= u'～' ? char16_t(*c - 0xFEE0) : *c;
@@ -57,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FaceSubstitutionDefault, IsIpaPGothic) { EXPECT_EQ(DefaultFaceFamily(), QStringLiteral("IPAPGothic")); }
 
-TEST(ScaledFontFace, VerticalPrefixIsStrippedBeforeSubstitution)
-{
+TEST(ScaledFontFace, VerticalPrefixIsStrippedBeforeSubstitution) {
     const ScaledFont font(MakeLogFont(QStringLiteral("@ＭＳ 明朝"), -37));
     EXPECT_TRUE(font.isVertical());
     EXPECT_EQ(font.requestedFace(), QStringLiteral("ＭＳ 明朝"));
@@ -66,18 +63,15 @@ TEST(ScaledFontFace, VerticalPrefixIsStrippedBeforeSubstitution)
     ASSERT_NE(font.face(), nullptr);
 }
 
-TEST(ScaledFontFace, FaceNameWithoutTerminatorIsCutAt31Characters)
-{
+TEST(ScaledFontFace, FaceNameWithoutTerminatorIsCutAt31Characters) {
     LOGFONTW lf = MakeLogFont(QString(), -37);
-    for (WCHAR& c : lf.lfFaceName)
-        c = u'X';
+    for (WCHAR& c : lf.lfFaceName) c = u'X';
     const ScaledFont font(lf);
     EXPECT_EQ(font.requestedFace(), QString(31, u'X'));
     EXPECT_EQ(font.resolvedFamily(), DefaultFaceFamily());
 }
 
-TEST(ScaledFontCache, EqualRecordsShareOneFont)
-{
+TEST(ScaledFontCache, EqualRecordsShareOneFont) {
     LOGFONTW a = MakeLogFont(QStringLiteral("MS Gothic"), -37);
     LOGFONTW b = a;
     b.lfFaceName[20] = u'Z';  // beyond the terminator: not part of the name

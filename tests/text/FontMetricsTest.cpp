@@ -1,6 +1,6 @@
 #include "kvprev/platform/text/ScaledFont.h"
-#include "tests/text/TextTestFonts.h"
 #include "tests/support/TestCaseName.h"
+#include "tests/text/TextTestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,7 @@ class IpaGothicMetrics : public testing::TestWithParam<MetricsCase> {};
 
 // IPAGothic: 2048 units per em, usWinAscent 1802, usWinDescent 401,
 // xAvgCharWidth 1024. At em 37: ascent 32.56, descent 7.24, average 18.5.
-TEST_P(IpaGothicMetrics, ReportsGdiTextMetrics)
-{
+TEST_P(IpaGothicMetrics, ReportsGdiTextMetrics) {
     const MetricsCase c = GetParam();
     const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), c.lfHeight));
     const TEXTMETRICW tm = font.textMetrics();
@@ -38,30 +37,27 @@ TEST_P(IpaGothicMetrics, ReportsGdiTextMetrics)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IpaGothicMetrics,
-                         testing::Values(MetricsCase{-37, 40, 33, 7, 3, 19},        // 10.5 pt in page units
+                         testing::Values(MetricsCase{-37, 40, 33, 7, 3, 19},              // 10.5 pt in page units
                                          MetricsCase{-4096, 4406, 3604, 802, 310, 2048},  // the fitter's reference
-                                         MetricsCase{40, 40, 33, 7, 3, 19},          // cell height 40: em 37.18
+                                         MetricsCase{40, 40, 33, 7, 3, 19},               // cell height 40: em 37.18
                                          MetricsCase{-12, 13, 11, 2, 1, 6}),
                          [](const testing::TestParamInfo<MetricsCase>& info) {
                              const LONG h = info.param.lfHeight;
                              return std::string(h < 0 ? "Em" : "Cell") + std::to_string(h < 0 ? -h : h);
                          });
 
-TEST(FontSize, PositiveHeightIsTheCellHeight)
-{
+TEST(FontSize, PositiveHeightIsTheCellHeight) {
     const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), 2203));  // = winAscent + winDescent
     EXPECT_DOUBLE_EQ(font.emSize(), 2048);
     EXPECT_EQ(font.textMetrics().tmHeight, 2203);
 }
 
-TEST(FontSize, ZeroHeightTakesTheDefaultEm)
-{
+TEST(FontSize, ZeroHeightTakesTheDefaultEm) {
     const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), 0));
     EXPECT_DOUBLE_EQ(font.emSize(), 12);
 }
 
-TEST(FontSize, ExtremeRecordsGiveFiniteMetrics)
-{
+TEST(FontSize, ExtremeRecordsGiveFiniteMetrics) {
     for (LONG height : {LONG(INT_MIN), LONG(INT_MAX)}) {
         const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), height, INT_MIN));
         EXPECT_TRUE(std::isfinite(font.emSize()));
@@ -82,8 +78,7 @@ class CharWidthAtEm4096 : public testing::TestWithParam<WidthCase> {};
 
 // At em 4096 a 2048-unit face measures exactly twice its design advances: the
 // value Qt's own reading of the file gives at 4096 pixels.
-TEST_P(CharWidthAtEm4096, IsTwiceTheDesignAdvance)
-{
+TEST_P(CharWidthAtEm4096, IsTwiceTheDesignAdvance) {
     const WidthCase c = GetParam();
     const ScaledFont font(MakeLogFont(QString::fromLatin1(c.face), -4096));
     const QRawFont oracle = OracleRawFont(c.file, 4096);
@@ -94,20 +89,17 @@ TEST_P(CharWidthAtEm4096, IsTwiceTheDesignAdvance)
     EXPECT_DOUBLE_EQ(font.charAdvance(c.c), advances[0].x());
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, CharWidthAtEm4096,
-                         testing::Values(WidthCase{kIpaGothicFile, "IPAGothic", u'A'},
-                                         WidthCase{kIpaGothicFile, "IPAGothic", u'あ'},
-                                         WidthCase{kIpaGothicFile, "IPAGothic", u' '},
-                                         WidthCase{kIpaPGothicFile, "IPAPGothic", u'A'},
-                                         WidthCase{kIpaPGothicFile, "IPAPGothic", u'i'},
-                                         WidthCase{kIpaPGothicFile, "IPAPGothic", u'あ'},
-                                         WidthCase{kDejaVuSansFile, "DejaVu Sans", u'W'}),
-                         [](const testing::TestParamInfo<WidthCase>& info) {
-                             return TestCaseName(info.param.face) + "_U" + QString::number(int(info.param.c), 16).toUpper().toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CharWidthAtEm4096,
+    testing::Values(WidthCase{kIpaGothicFile, "IPAGothic", u'A'}, WidthCase{kIpaGothicFile, "IPAGothic", u'あ'},
+                    WidthCase{kIpaGothicFile, "IPAGothic", u' '}, WidthCase{kIpaPGothicFile, "IPAPGothic", u'A'},
+                    WidthCase{kIpaPGothicFile, "IPAPGothic", u'i'}, WidthCase{kIpaPGothicFile, "IPAPGothic", u'あ'},
+                    WidthCase{kDejaVuSansFile, "DejaVu Sans", u'W'}),
+    [](const testing::TestParamInfo<WidthCase>& info) {
+        return TestCaseName(info.param.face) + "_U" + QString::number(int(info.param.c), 16).toUpper().toStdString();
+    });
 
-TEST(CharWidth, RoundsTheExactAdvanceHalfAwayFromZero)
-{
+TEST(CharWidth, RoundsTheExactAdvanceHalfAwayFromZero) {
     const ScaledFont font(MakeLogFont(QStringLiteral("IPAGothic"), -37));
     EXPECT_DOUBLE_EQ(font.charAdvance(u'A'), 18.5);
     EXPECT_EQ(font.charWidth(u'A'), 19);
@@ -115,8 +107,7 @@ TEST(CharWidth, RoundsTheExactAdvanceHalfAwayFromZero)
     EXPECT_EQ(font.textExtent(u"Aあ"), (SIZE{56, 40}));
 }
 
-TEST(CharWidth, NarrowedFontScalesAdvancesButNotHeight)
-{
+TEST(CharWidth, NarrowedFontScalesAdvancesButNotHeight) {
     const ScaledFont normal(MakeLogFont(QStringLiteral("IPAGothic"), -37));
     const ScaledFont narrow(MakeLogFont(QStringLiteral("IPAGothic"), -37, 10));  // average 18.5 -> 10
     EXPECT_DOUBLE_EQ(narrow.xScale(), 10 / 18.5);
@@ -127,8 +118,7 @@ TEST(CharWidth, NarrowedFontScalesAdvancesButNotHeight)
     EXPECT_DOUBLE_EQ(narrow.emSize(), normal.emSize());
 }
 
-TEST(TextMetrics, ReportTheDecorationsOfTheLogicalFont)
-{
+TEST(TextMetrics, ReportTheDecorationsOfTheLogicalFont) {
     LOGFONTW lf = MakeLogFont(QStringLiteral("IPAGothic"), -37);
     EXPECT_EQ(ScaledFont(lf).textMetrics().tmUnderlined, 0);
     EXPECT_EQ(ScaledFont(lf).textMetrics().tmStruckOut, 0);
@@ -149,14 +139,15 @@ struct StyleCase {
     LONG tmWeight;
 };
 
-void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.face << " weight " << c.weight << (c.italic ? " italic" : ""); }
+void PrintTo(const StyleCase& c, std::ostream* os) {
+    *os << c.face << " weight " << c.weight << (c.italic ? " italic" : "");
+}
 
 class FontStyle : public testing::TestWithParam<StyleCase> {};
 
 // A real bold or italic face is used when installed; otherwise the style is
 // synthesised. The metrics report the style either way.
-TEST_P(FontStyle, UsesRealFacesOrSynthesises)
-{
+TEST_P(FontStyle, UsesRealFacesOrSynthesises) {
     const StyleCase c = GetParam();
     const ScaledFont font(MakeLogFont(QString::fromLatin1(c.face), -37, 0, c.weight, c.italic));
     const TEXTMETRICW tm = font.textMetrics();
@@ -181,11 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Faces, FontStyle,
                                          StyleCase{"DejaVu Sans", FW_BOLD, true, false, false, 700}),
                          [](const testing::TestParamInfo<StyleCase>& info) {
                              const StyleCase& c = info.param;
-                             return TestCaseName(c.face) + (c.weight == FW_BOLD ? "_Bold" : "_Regular") + (c.italic ? "_Italic" : "");
+                             return TestCaseName(c.face) + (c.weight == FW_BOLD ? "_Bold" : "_Regular") +
+                                    (c.italic ? "_Italic" : "");
                          });
 
-TEST(FontStyle, RealBoldFaceHasItsOwnWidths)
-{
+TEST(FontStyle, RealBoldFaceHasItsOwnWidths) {
     const ScaledFont regular(MakeLogFont(QStringLiteral("DejaVu Sans"), -2048));
     const ScaledFont bold(MakeLogFont(QStringLiteral("DejaVu Sans"), -2048, 0, FW_BOLD));
     EXPECT_EQ(regular.textMetrics().tmAveCharWidth, 1038);  // OS/2 xAvgCharWidth of each file

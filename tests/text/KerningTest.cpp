@@ -11,16 +11,14 @@ using namespace kvplatform;
 
 namespace {
 
-std::optional<int> KernAmount(const std::vector<KERNINGPAIR>& pairs, char16_t first, char16_t second)
-{
+std::optional<int> KernAmount(const std::vector<KERNINGPAIR>& pairs, char16_t first, char16_t second) {
     auto it = std::find_if(pairs.begin(), pairs.end(),
                            [&](const KERNINGPAIR& p) { return p.wFirst == first && p.wSecond == second; });
     return it == pairs.end() ? std::nullopt : std::optional<int>(it->iKernAmount);
 }
 
 // Qt's own kerning of the pair at 2048 pixels, i.e. in DejaVu's design units.
-double OracleDesignKerning(const QString& pair)
-{
+double OracleDesignKerning(const QString& pair) {
     const QRawFont oracle = OracleRawFont(kDejaVuSansFile, 2048);
     const QVector<quint32> glyphs = oracle.glyphIndexesForString(pair);
     const QVector<QPointF> plain = oracle.advancesForGlyphIndexes(glyphs);
@@ -28,8 +26,7 @@ double OracleDesignKerning(const QString& pair)
     return kerned[0].x() - plain[0].x();
 }
 
-TEST(Kerning, DejaVuSansKernsAV)
-{
+TEST(Kerning, DejaVuSansKernsAV) {
     const double design = OracleDesignKerning(QStringLiteral("AV"));
     ASSERT_LT(design, 0);
     const ScaledFont reference(MakeLogFont(QStringLiteral("DejaVu Sans"), -2048));
@@ -42,8 +39,7 @@ TEST(Kerning, DejaVuSansKernsAV)
     EXPECT_EQ(KernAmount(wide.kerningPairs(), u'A', u'V'), std::lround(2 * design));
 }
 
-TEST(Kerning, AgreesWithQtForAssortedPairs)
-{
+TEST(Kerning, AgreesWithQtForAssortedPairs) {
     const ScaledFont font(MakeLogFont(QStringLiteral("DejaVu Sans"), -2048));
     const std::vector<KERNINGPAIR> pairs = font.kerningPairs();
     ASSERT_TRUE(std::is_sorted(pairs.begin(), pairs.end(), [](const KERNINGPAIR& a, const KERNINGPAIR& b) {
@@ -56,8 +52,7 @@ TEST(Kerning, AgreesWithQtForAssortedPairs)
     }
 }
 
-TEST(Kerning, IpaFacesHaveNone)
-{
+TEST(Kerning, IpaFacesHaveNone) {
     for (const char* face : {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho"}) {
         const ScaledFont font(MakeLogFont(QString::fromLatin1(face), -4096));
         EXPECT_TRUE(font.kerningPairs().empty()) << face;

@@ -11,31 +11,26 @@ namespace {
 
 // IPAGothic at em 37: ascent 33, height 40; half-width 19 (18.5), full-width 37.
 ScaledFont IpaGothic(LONG width = 0) { return ScaledFont(MakeLogFont(QStringLiteral("IPAGothic"), -37, width)); }
-ScaledFont VerticalIpaGothic(LONG height = -37)
-{
+ScaledFont VerticalIpaGothic(LONG height = -37) {
     return ScaledFont(MakeLogFont(QStringLiteral("@IPAGothic"), height));
 }
 
 // Where each glyph's origin lands in line space.
-QVector<QPointF> LinePositions(const PlacedGlyphs& run)
-{
+QVector<QPointF> LinePositions(const PlacedGlyphs& run) {
     QVector<QPointF> out;
-    for (const QPointF& p : run.positions)
-        out.push_back(run.toLine.map(p));
+    for (const QPointF& p : run.positions) out.push_back(run.toLine.map(p));
     return out;
 }
 
 bool KeepsOrientation(const QTransform& t) { return t.map(QPointF(1, 0)).x() > 0 && t.m12() == 0; }
 // Turned a quarter counter-clockwise on the screen: the glyph's x axis points up.
-bool TurnsCounterClockwise(const QTransform& t)
-{
+bool TurnsCounterClockwise(const QTransform& t) {
     const QPointF x = t.map(QPointF(1, 0)) - t.map(QPointF(0, 0));
     const QPointF y = t.map(QPointF(0, 1)) - t.map(QPointF(0, 0));
     return qFuzzyIsNull(x.x()) && x.y() < 0 && y.x() > 0 && qFuzzyIsNull(y.y());
 }
 
-TEST(HorizontalLayout, UsesNominalGlyphsAndRoundedAdvances)
-{
+TEST(HorizontalLayout, UsesNominalGlyphsAndRoundedAdvances) {
     const ScaledFont font = IpaGothic();
     const QString text = QStringLiteral("Aあfi");  // "fi" stays two glyphs: no ligatures
     const TextLayout layout = font.layout(text);
@@ -47,8 +42,7 @@ TEST(HorizontalLayout, UsesNominalGlyphsAndRoundedAdvances)
     EXPECT_DOUBLE_EQ(run.font.pixelSize(), 37);
 }
 
-TEST(HorizontalLayout, GivenAdvancesReplaceTheFontsOwn)
-{
+TEST(HorizontalLayout, GivenAdvancesReplaceTheFontsOwn) {
     const int dx[] = {30, 5, 12};
     const TextLayout layout = IpaGothic().layout(u"ABC", dx);
     ASSERT_EQ(layout.runs.size(), 1u);
@@ -56,8 +50,7 @@ TEST(HorizontalLayout, GivenAdvancesReplaceTheFontsOwn)
     EXPECT_EQ(layout.advance, 47);
 }
 
-TEST(HorizontalLayout, NarrowedFontScalesPositionsAndGlyphsAlongTheLine)
-{
+TEST(HorizontalLayout, NarrowedFontScalesPositionsAndGlyphsAlongTheLine) {
     const ScaledFont font = IpaGothic(10);  // xScale 10 / 18.5
     const TextLayout layout = font.layout(u"ああ");
     ASSERT_EQ(layout.runs.size(), 1u);
@@ -68,8 +61,7 @@ TEST(HorizontalLayout, NarrowedFontScalesPositionsAndGlyphsAlongTheLine)
     EXPECT_EQ(layout.advance, 40);
 }
 
-TEST(HorizontalLayout, SurrogatePairIsOneGlyph)
-{
+TEST(HorizontalLayout, SurrogatePairIsOneGlyph) {
     const ScaledFont font = IpaGothic();
     const QString text = QString::fromUtf16(u"a\U00020B9Fb");  // 𠮟, outside the BMP
     ASSERT_EQ(text.size(), 4);
@@ -86,8 +78,7 @@ TEST(HorizontalLayout, SurrogatePairIsOneGlyph)
     EXPECT_EQ(LinePositions(font.layout(text, dx).runs[0]), (QVector<QPointF>{{0, 33}, {10, 33}, {35, 33}}));
 }
 
-TEST(HorizontalLayout, LoneSurrogateIsTheMissingGlyph)
-{
+TEST(HorizontalLayout, LoneSurrogateIsTheMissingGlyph) {
     const ScaledFont font = IpaGothic();
     const QString text = QString(QChar(u'a')) + QChar(char16_t(0xD842)) + QChar(u'b');
     const TextLayout layout = font.layout(text);
@@ -97,8 +88,7 @@ TEST(HorizontalLayout, LoneSurrogateIsTheMissingGlyph)
     EXPECT_EQ(font.charWidth(char16_t(0xD842)), font.charWidth(char16_t(0xFFFF)));
 }
 
-TEST(HorizontalLayout, EmptyTextHasNoGlyphs)
-{
+TEST(HorizontalLayout, EmptyTextHasNoGlyphs) {
     const ScaledFont font = IpaGothic();
     const TextLayout layout = font.layout(QStringView());
     EXPECT_TRUE(layout.runs.empty());
@@ -106,8 +96,7 @@ TEST(HorizontalLayout, EmptyTextHasNoGlyphs)
     EXPECT_EQ(font.textExtent(QStringView()), (SIZE{0, 40}));
 }
 
-TEST(LineDecoration, ComesFromThePostAndOs2Tables)
-{
+TEST(LineDecoration, ComesFromThePostAndOs2Tables) {
     // IPAGothic at its design size: underline top -246, 104 thick; strike-out top 858, 160 thick.
     LOGFONTW lf = MakeLogFont(QStringLiteral("IPAGothic"), -2048);
     lf.lfUnderline = 1;
@@ -121,8 +110,7 @@ TEST(LineDecoration, ComesFromThePostAndOs2Tables)
     EXPECT_DOUBLE_EQ(layout.strikeOutThickness, 160);
 }
 
-TEST(VerticalLayout, JapanesePunctuationTakesVerticalFormsAndStandsUpright)
-{
+TEST(VerticalLayout, JapanesePunctuationTakesVerticalFormsAndStandsUpright) {
     const QString text = QStringLiteral("ー「」、。");
     const TextLayout layout = VerticalIpaGothic().layout(text);
     ASSERT_EQ(layout.runs.size(), 1u);
@@ -130,13 +118,11 @@ TEST(VerticalLayout, JapanesePunctuationTakesVerticalFormsAndStandsUpright)
     EXPECT_TRUE(TurnsCounterClockwise(run.toLine));
     EXPECT_EQ(run.glyphs, OracleVerticalGlyphs(kIpaGothicFile, text));
     const QVector<quint32> horizontal = OracleGlyphs(kIpaGothicFile, text);
-    for (int i = 0; i < text.size(); ++i)
-        EXPECT_NE(run.glyphs[i], horizontal[i]) << i;
+    for (int i = 0; i < text.size(); ++i) EXPECT_NE(run.glyphs[i], horizontal[i]) << i;
     EXPECT_EQ(layout.advance, 5 * 37);
 }
 
-TEST(VerticalLayout, UprightGlyphsAreDrawnFromAFaceWhoseCharacterMapLeadsToThem)
-{
+TEST(VerticalLayout, UprightGlyphsAreDrawnFromAFaceWhoseCharacterMapLeadsToThem) {
     // A PDF takes a glyph's text from its font's character map: the vertical
     // forms must be reachable from their characters there, and look the same.
     const QString text = QStringLiteral("ー「漢」。");
@@ -148,14 +134,12 @@ TEST(VerticalLayout, UprightGlyphsAreDrawnFromAFaceWhoseCharacterMapLeadsToThem)
     const ScaledFont horizontal = IpaGothic();
     const QRawFont original = horizontal.layout(text).runs.at(0).font;
     EXPECT_NE(original.glyphIndexesForString(text), run.glyphs);
-    for (quint32 glyph : run.glyphs)
-        EXPECT_EQ(run.font.pathForGlyph(glyph), original.pathForGlyph(glyph)) << glyph;
+    for (quint32 glyph : run.glyphs) EXPECT_EQ(run.font.pathForGlyph(glyph), original.pathForGlyph(glyph)) << glyph;
     // Characters that lie turned keep their own glyph in the copy.
     EXPECT_EQ(run.font.glyphIndexesForString(QStringLiteral("A")), original.glyphIndexesForString(QStringLiteral("A")));
 }
 
-TEST(VerticalLayout, UprightGlyphFillsItsCellAlongTheLineCentredAcross)
-{
+TEST(VerticalLayout, UprightGlyphFillsItsCellAlongTheLineCentredAcross) {
     // The em box of each glyph (its advance wide, ascender to descender high)
     // lands on [pen, pen + 2048] along the line and is centred on the cell's
     // middle across it; at em 2048 that is exact in design units.
@@ -173,8 +157,7 @@ TEST(VerticalLayout, UprightGlyphFillsItsCellAlongTheLineCentredAcross)
     }
 }
 
-TEST(VerticalLayout, NarrowingShortensCharactersAlongTheLineOnly)
-{
+TEST(VerticalLayout, NarrowingShortensCharactersAlongTheLineOnly) {
     // lfWidth half the average width: upright glyphs get half as tall on the
     // page (along the line) and keep their width across it.
     const ScaledFont font(MakeLogFont(QStringLiteral("@IPAGothic"), -2048, 512));
@@ -189,8 +172,7 @@ TEST(VerticalLayout, NarrowingShortensCharactersAlongTheLineOnly)
     EXPECT_EQ(layout.advance, 1024);
 }
 
-TEST(VerticalLayout, LatinLettersLieTurnedWithTheLine)
-{
+TEST(VerticalLayout, LatinLettersLieTurnedWithTheLine) {
     const ScaledFont font = VerticalIpaGothic();
     const TextLayout layout = font.layout(u"Ab1");
     ASSERT_EQ(layout.runs.size(), 1u);
@@ -199,8 +181,7 @@ TEST(VerticalLayout, LatinLettersLieTurnedWithTheLine)
     EXPECT_EQ(LinePositions(layout.runs[0]), (QVector<QPointF>{{0, 33}, {19, 33}, {38, 33}}));
 }
 
-TEST(VerticalLayout, HalfWidthKatakanaLieTurnedLikeOtherHalfWidthText)
-{
+TEST(VerticalLayout, HalfWidthKatakanaLieTurnedLikeOtherHalfWidthText) {
     const ScaledFont font = VerticalIpaGothic();
     const TextLayout layout = font.layout(u"ﾄﾗｸﾀ");
     ASSERT_EQ(layout.runs.size(), 1u);
@@ -208,8 +189,7 @@ TEST(VerticalLayout, HalfWidthKatakanaLieTurnedLikeOtherHalfWidthText)
     EXPECT_EQ(font.charWidth(u'ﾄ'), 19);
 }
 
-TEST(VerticalLayout, MixedTextSplitsIntoUprightAndTurnedRuns)
-{
+TEST(VerticalLayout, MixedTextSplitsIntoUprightAndTurnedRuns) {
     const ScaledFont font = VerticalIpaGothic();
     const TextLayout layout = font.layout(u"縦A書");
     ASSERT_EQ(layout.runs.size(), 2u);

@@ -26,15 +26,12 @@ namespace {
 
 QStringList warnings;
 
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QStringLiteral("kvprev:")))
-        warnings << message;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QStringLiteral("kvprev:"))) warnings << message;
 }
 
 // Draws "御見積書" in each face on a recorded page.
-void drawInFaces(std::initializer_list<const char*> faces)
-{
+void drawInFaces(std::initializer_list<const char*> faces) {
     TMetafile page;
     page.SetMMWidth(21000);
     page.SetMMHeight(29700);
@@ -48,10 +45,8 @@ void drawInFaces(std::initializer_list<const char*> faces)
 }
 
 #ifdef KV_ONLY_FONT_DIR
-TEST(OneFontFolder, AMissingFaceFallsBackToAnInstalledOne)
-{
-    if (!QDir(QStringLiteral(KV_ONLY_FONT_DIR)).exists())
-        GTEST_SKIP() << KV_ONLY_FONT_DIR << " is not installed";
+TEST(OneFontFolder, AMissingFaceFallsBackToAnInstalledOne) {
+    if (!QDir(QStringLiteral(KV_ONLY_FONT_DIR)).exists()) GTEST_SKIP() << KV_ONLY_FONT_DIR << " is not installed";
     EXPECT_TRUE(TextFacesInstalled());
     qInstallMessageHandler(collectWarnings);
     drawInFaces({"ＭＳ 明朝", "Arial"});
@@ -67,8 +62,7 @@ TEST(OneFontFolder, AMissingFaceFallsBackToAnInstalledOne)
     EXPECT_TRUE(font->resolvedFamily().startsWith(QStringLiteral("DejaVu"))) << font->resolvedFamily().toStdString();
 }
 #else
-TEST(NoFonts, TheProgramCanTellAndOneWarningNamesTheFace)
-{
+TEST(NoFonts, TheProgramCanTellAndOneWarningNamesTheFace) {
     EXPECT_FALSE(TextFacesInstalled());
     qInstallMessageHandler(collectWarnings);
     drawInFaces({"ＭＳ 明朝", "Arial", "ＭＳ 明朝"});
@@ -81,14 +75,12 @@ TEST(NoFonts, TheProgramCanTellAndOneWarningNamesTheFace)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Before fontconfig or Qt read any configuration.
     QTemporaryDir dir;
     const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
     QFile file(conf);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
+    if (!file.open(QIODevice::WriteOnly)) return 1;
 #ifdef KV_ONLY_FONT_DIR
     const QString folders = QStringLiteral("<dir>" KV_ONLY_FONT_DIR "</dir>");
 #else
@@ -100,8 +92,7 @@ int main(int argc, char** argv)
                    .toUtf8());
     file.close();
     qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

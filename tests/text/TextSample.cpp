@@ -15,22 +15,19 @@ using namespace kvplatform;
 
 namespace {
 
-LOGFONTW LogFont(const QString& face, LONG height, LONG weight = FW_NORMAL, bool italic = false)
-{
+LOGFONTW LogFont(const QString& face, LONG height, LONG weight = FW_NORMAL, bool italic = false) {
     LOGFONTW lf;
     lf.lfHeight = height;
     lf.lfWeight = weight;
     lf.lfItalic = italic;
     lf.lfUnderline = italic;
-    for (qsizetype i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i)
-        lf.lfFaceName[i] = face[i].unicode();
+    for (qsizetype i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i].unicode();
     return lf;
 }
 
 // Draws one line with its cell's top-left corner at `origin`, turned by the
 // escapement (tenths of a degree, counter-clockwise), in logical units.
-void DrawLine(QPainter& p, const ScaledFont& font, QStringView text, QPointF origin, int escapement)
-{
+void DrawLine(QPainter& p, const ScaledFont& font, QStringView text, QPointF origin, int escapement) {
     const TextLayout layout = font.layout(text);
     QTransform lineToLogical;
     lineToLogical.translate(origin.x(), origin.y());
@@ -59,8 +56,7 @@ void DrawLine(QPainter& p, const ScaledFont& font, QStringView text, QPointF ori
     p.setPen(Qt::black);
 }
 
-void DrawPage(QPainter& p)
-{
+void DrawPage(QPainter& p) {
     const ScaledFont gothic(LogFont(QStringLiteral("ＭＳ Ｐゴシック"), -37));
     const ScaledFont mincho(LogFont(QStringLiteral("ＭＳ 明朝"), -50));
     const ScaledFont vertical(LogFont(QStringLiteral("@ＭＳ 明朝"), -50));
@@ -79,8 +75,7 @@ void DrawPage(QPainter& p)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);

@@ -11,7 +11,8 @@ inline constexpr const char* kIpaGothicFile = "/usr/share/fonts/opentype/ipafont
 inline constexpr const char* kIpaPGothicFile = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
 inline constexpr const char* kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-kvplatform::LOGFONTW MakeLogFont(const QString& face, kvplatform::LONG height, kvplatform::LONG width = 0, kvplatform::LONG weight = kvplatform::FW_NORMAL, bool italic = false);
+kvplatform::LOGFONTW MakeLogFont(const QString& face, kvplatform::LONG height, kvplatform::LONG width = 0,
+                                 kvplatform::LONG weight = kvplatform::FW_NORMAL, bool italic = false);
 
 // The font file loaded by Qt on its own, at a pixel size.
 QRawFont OracleRawFont(const char* file, double pixelSize);

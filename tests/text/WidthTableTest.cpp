@@ -14,13 +14,30 @@ using namespace kvplatform;
 
 namespace {
 
-TEST(RoundHalfAway, AgreesWithTheLibrary)
-{
-    const double cases[] = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
-                            1.4999999999999998, 4503599627370495.5, 4503599627370497.0, 9007199254740993.0,
-                            -4503599627370495.5, 1e17 + 0.5, 3.9e18, -3.9e18, DBL_MIN, -DBL_MIN, 1234.5, 18.5};
-    for (double v : cases)
-        EXPECT_EQ(RoundHalfAway(v), std::lround(v)) << v;
+TEST(RoundHalfAway, AgreesWithTheLibrary) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            1.5,
+                            -1.5,
+                            2.5,
+                            -2.5,
+                            0.49999999999999994,
+                            -0.49999999999999994,
+                            1.4999999999999998,
+                            4503599627370495.5,
+                            4503599627370497.0,
+                            9007199254740993.0,
+                            -4503599627370495.5,
+                            1e17 + 0.5,
+                            3.9e18,
+                            -3.9e18,
+                            DBL_MIN,
+                            -DBL_MIN,
+                            1234.5,
+                            18.5};
+    for (double v : cases) EXPECT_EQ(RoundHalfAway(v), std::lround(v)) << v;
     std::mt19937_64 random(5);
     std::uniform_real_distribution<double> advance(-70000, 70000);
     for (int i = 0; i < 200000; ++i) {
@@ -42,8 +59,7 @@ void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.face << " " << c.h
 class WidthTable : public testing::TestWithParam<WidthCase> {};
 
 // Every character of the Basic Multilingual Plane, against the face's own advance.
-TEST_P(WidthTable, EveryCharacterMeasuresItsRoundedAdvance)
-{
+TEST_P(WidthTable, EveryCharacterMeasuresItsRoundedAdvance) {
     const WidthCase c = GetParam();
     const ScaledFont font(MakeLogFont(QString::fromUtf8(c.face), c.height, c.width));
     const FontFace* face = font.face();
@@ -52,9 +68,9 @@ TEST_P(WidthTable, EveryCharacterMeasuresItsRoundedAdvance)
     QString all;
     long sum = 0;
     for (char32_t ch = 0; ch < 0x10000; ++ch) {
-        if (ch >= 0xD800 && ch < 0xE000)
-            continue;
-        const int expected = int(std::lround(double(face->horizontalAdvance(face->glyphIndex(ch))) * scale * font.xScale()));
+        if (ch >= 0xD800 && ch < 0xE000) continue;
+        const int expected =
+            int(std::lround(double(face->horizontalAdvance(face->glyphIndex(ch))) * scale * font.xScale()));
         ASSERT_EQ(font.charWidth(char16_t(ch)), expected) << std::hex << unsigned(ch);
         all.append(QChar(char16_t(ch)));
         sum += expected;

@@ -2,8 +2,8 @@
 // themes, their captions and hints, and the enabled ones on top.
 #include "kvprev/platform/forms/Panel.h"
 #include "kvprev/platform/forms/SpeedButton.h"
-#include "tests/window/WindowFixture.h"
 #include "kvprev/window/VisualThemes.h"
+#include "tests/window/WindowFixture.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -43,9 +43,9 @@ void expectRow(TkvPrevForm& window, const std::vector<Slot>& expected, int extra
 }
 
 const std::vector<Slot> kDefaultRow = {
-    {"PrintBtn", 5, 80},        {"FirstPageBtn", 86, 52}, {"PriorPageBtn", 139, 52}, {"NextPageBtn", 192, 52},
-    {"LastPageBtn", 245, 52},   {"ZoomDownBtn", 298, 52}, {"ZoomUpBtn", 351, 52},    {"PageWholeBtn", 404, 52},
-    {"PageWidthBtn", 457, 52},  {"CloseBtn", 510, 52},
+    {"PrintBtn", 5, 80},       {"FirstPageBtn", 86, 52}, {"PriorPageBtn", 139, 52}, {"NextPageBtn", 192, 52},
+    {"LastPageBtn", 245, 52},  {"ZoomDownBtn", 298, 52}, {"ZoomUpBtn", 351, 52},    {"PageWholeBtn", 404, 52},
+    {"PageWidthBtn", 457, 52}, {"CloseBtn", 510, 52},
 };
 
 TEST_F(PreviewWindowTest, TheDefaultRowStartsAtFiveWithOnePixelGaps) {
@@ -118,10 +118,18 @@ TEST_F(PreviewWindowTest, TheOptionsDecideWhichButtonsShow) {
         prev->SetBtnOptions(all);
         TkvPrevForm* window = showModeless(*prev);
         expectRow(*window,
-                  {{"PrintBtn", 5, 80},        {"PrinterSetBtn", 86, 80},  {"FirstPageBtn", 167, 52},
-                   {"PriorPageBtn", 220, 52},  {"NextPageBtn", 273, 52},   {"LastPageBtn", 326, 52},
-                   {"ZoomDownBtn", 379, 52},   {"ZoomUpBtn", 432, 52},     {"PageWholeBtn", 485, 52},
-                   {"PageWidthBtn", 538, 52},  {"HelpBtn", 591, 52},       {"InfoBtn", 644, 52},
+                  {{"PrintBtn", 5, 80},
+                   {"PrinterSetBtn", 86, 80},
+                   {"FirstPageBtn", 167, 52},
+                   {"PriorPageBtn", 220, 52},
+                   {"NextPageBtn", 273, 52},
+                   {"LastPageBtn", 326, 52},
+                   {"ZoomDownBtn", 379, 52},
+                   {"ZoomUpBtn", 432, 52},
+                   {"PageWholeBtn", 485, 52},
+                   {"PageWidthBtn", 538, 52},
+                   {"HelpBtn", 591, 52},
+                   {"InfoBtn", 644, 52},
                    {"CloseBtn", 697, 52}},
                   0);
         EXPECT_TRUE(window->PrinterSetBtn->Enabled());
@@ -138,18 +146,12 @@ TEST_F(PreviewWindowTest, ButtonsCarryTheirCaptionsAndHints) {
         const char* caption;
         const char* hint;
     } buttons[] = {
-        {window->PrintBtn, "印刷 (&P)", "印刷"},
-        {window->PrinterSetBtn, "プリンタ設定", "プリンタと用紙の設定保存"},
-        {window->FirstPageBtn, "先頭頁", "先頭頁"},
-        {window->PriorPageBtn, "前頁", "前頁"},
-        {window->NextPageBtn, "次頁", "次頁"},
-        {window->LastPageBtn, "最終頁", "最終頁"},
-        {window->ZoomDownBtn, "縮小", "縮小"},
-        {window->ZoomUpBtn, "拡大", "拡大"},
-        {window->PageWholeBtn, "全体", "全体表示"},
-        {window->PageWidthBtn, "頁幅", "横幅基準表示"},
-        {window->HelpBtn, "ヘルプ", "ヘルプ"},
-        {window->InfoBtn, "情報", "バージョン情報"},
+        {window->PrintBtn, "印刷 (&P)", "印刷"},    {window->PrinterSetBtn, "プリンタ設定", "プリンタと用紙の設定保存"},
+        {window->FirstPageBtn, "先頭頁", "先頭頁"}, {window->PriorPageBtn, "前頁", "前頁"},
+        {window->NextPageBtn, "次頁", "次頁"},      {window->LastPageBtn, "最終頁", "最終頁"},
+        {window->ZoomDownBtn, "縮小", "縮小"},      {window->ZoomUpBtn, "拡大", "拡大"},
+        {window->PageWholeBtn, "全体", "全体表示"}, {window->PageWidthBtn, "頁幅", "横幅基準表示"},
+        {window->HelpBtn, "ヘルプ", "ヘルプ"},      {window->InfoBtn, "情報", "バージョン情報"},
         {window->CloseBtn, "閉じる", "閉じる"},
     };
     for (const auto& b : buttons) {

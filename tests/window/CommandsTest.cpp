@@ -13,8 +13,8 @@
 #include "kvprev/platform/printing/VirtualSpooler.h"
 #include "kvprev/platform/ui/Clipboard.h"
 #include "kvprev/printer/kvSetPrinter.h"
-#include "tests/window/WindowFixture.h"
 #include "kvprev/window/HardCopyLayout.h"
+#include "tests/window/WindowFixture.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -41,8 +41,8 @@ void choosePrinter(QDialog& d, const char* name) {
 // A component that starts its window's print command itself.
 class TPrintingPrev : public TkvPrev {
 public:
-    using TkvPrev::TkvPrev;
     using TCustomkvPrev::PrintFromForm;
+    using TkvPrev::TkvPrev;
 };
 
 class Commands : public PreviewWindowTest {

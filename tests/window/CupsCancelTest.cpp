@@ -10,8 +10,8 @@
 #include "kvprev/platform/ui/Application.h"
 #include "kvprev/printer/kvSetPrinter.h"
 #include "kvprev/recorder/kvPrev.h"
-#include "tests/support/CupsTestServer.h"
 #include "kvprev/window/kvPrevFrm.h"
+#include "tests/support/CupsTestServer.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -62,7 +62,8 @@ TEST(CupsCancel, CancellingA2000PagePrintLeavesNoJobAndRestoresTheWindow) {
     int at = 0;
     std::function<void(int)> poll = [&](int triesLeft) {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* dialog = top->findChild<QProgressDialog*>(QStringLiteral("PrintProgress")); dialog && dialog->isVisible()) {
+            if (auto* dialog = top->findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
+                dialog && dialog->isVisible()) {
                 seen = true;
                 at = printed;
                 QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);

@@ -12,8 +12,8 @@
 #include "kvprev/platform/printing/Spooler.h"
 #include "kvprev/platform/printing/VirtualSpooler.h"
 #include "kvprev/platform/ui/Screen.h"
-#include "tests/window/FocusedWindowTest.h"
 #include "kvprev/window/FacingView.h"
+#include "tests/window/FocusedWindowTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -185,7 +185,8 @@ TEST_F(Facing, PdfExportWritesTheChosenFileAndSaysWhere) {
     ASSERT_TRUE(chooseFromPopup(w, QStringLiteral("PDFに保存...")));
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/見積書.pdf"))) << proposed.toStdString();
     QFile pdf(dir_.filePath(QStringLiteral("out/見積.pdf")));
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << (boxes_.Calls().empty() ? std::string() : boxes_.Calls()[0].Text.toStdString());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly))
+        << (boxes_.Calls().empty() ? std::string() : boxes_.Calls()[0].Text.toStdString());
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_EQ(jobCount(), jobs) << "nothing went to the printer";
     EXPECT_TRUE(w->StatusBar->Panels()[1]->Text().contains(pdf.fileName()));
@@ -210,7 +211,8 @@ TEST_F(Facing, PdfExportToAnUnwritableFolderSaysSoAndLeavesNoFile) {
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
     w->PdfExportClick(nullptr);
     ASSERT_EQ(boxes_.Calls().size(), 1u);
-    EXPECT_TRUE(boxes_.Calls()[0].Text.contains(QStringLiteral("plain-file/out.pdf"))) << boxes_.Calls()[0].Text.toStdString();
+    EXPECT_TRUE(boxes_.Calls()[0].Text.contains(QStringLiteral("plain-file/out.pdf")))
+        << boxes_.Calls()[0].Text.toStdString();
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
     EXPECT_TRUE(w->PrintBtn->Enabled());
     EXPECT_FALSE(prev_->Printing());
@@ -266,7 +268,8 @@ TEST_F(BuiltInPdf, AnUnwritableFolderFailsTheJobAndLeavesNoFile) {
     const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_THROW(prev->Print(), EPrinter);
     EXPECT_FALSE(Printer().LastJob().ok);
-    EXPECT_TRUE(Printer().LastJob().error.contains(QStringLiteral("plain-file/pdf"))) << Printer().LastJob().error.toStdString();
+    EXPECT_TRUE(Printer().LastJob().error.contains(QStringLiteral("plain-file/pdf")))
+        << Printer().LastJob().error.toStdString();
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     EXPECT_FALSE(prev->Printing());
 }

@@ -8,11 +8,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>

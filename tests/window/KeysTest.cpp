@@ -8,8 +8,8 @@
 #include "kvprev/platform/forms/StatusBar.h"
 #include "kvprev/platform/printing/DialogScript.h"
 #include "kvprev/platform/ui/Screen.h"
-#include "tests/window/FocusedWindowTest.h"
 #include "kvprev/window/GoToPage.h"
+#include "tests/window/FocusedWindowTest.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -302,8 +302,8 @@ TEST_F(Keys, AHeldPageDownKeepsUpAndNeverShowsABlankPage) {
     QWidget* focused = w->ScrollBox1->Widget()->focusWidget();
     ASSERT_NE(focused, nullptr);
     for (int i = 0; i < 150; ++i)
-        QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier,
-                                                           QString(), /*autorep=*/i > 0));
+        QCoreApplication::postEvent(
+            focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), /*autorep=*/i > 0));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const int page = prev_->PageNumber();

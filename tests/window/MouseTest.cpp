@@ -122,9 +122,11 @@ TEST_F(PreviewWindowTest, TheRightButtonOpensThePopupMenuAtTheClick) {
     const MenuState state = popupOn(w, QPoint(40, 60));
     // The design's items first; the keyed commands follow them.
     ASSERT_GE(state.captions.size(), 4);
-    EXPECT_EQ(state.captions.mid(0, 4), (QStringList{QStringLiteral("現在の頁をコピー"), QStringLiteral("画面をコピー"),
-                                                    QStringLiteral("画面ハードコピー"), QStringLiteral("キャンセル")}));
-    EXPECT_EQ(std::vector<bool>(state.enabled.begin(), state.enabled.begin() + 4), (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(state.captions.mid(0, 4),
+              (QStringList{QStringLiteral("現在の頁をコピー"), QStringLiteral("画面をコピー"),
+                           QStringLiteral("画面ハードコピー"), QStringLiteral("キャンセル")}));
+    EXPECT_EQ(std::vector<bool>(state.enabled.begin(), state.enabled.begin() + 4),
+              (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(state.at, w->Image1->Widget()->mapToGlobal(QPoint(40, 60)));
     EXPECT_FALSE(w->Image1->Dragging());
     prev->Close();
@@ -137,7 +139,8 @@ TEST_F(PreviewWindowTest, WithoutPrintersTheWindowCommandsAreOffInThePopup) {
     TkvPrevForm* w = showModeless(*prev);
     const MenuState state = popupOn(w, QPoint(10, 10));
     ASSERT_GE(state.enabled.size(), 4u);
-    EXPECT_EQ(std::vector<bool>(state.enabled.begin(), state.enabled.begin() + 4), (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(std::vector<bool>(state.enabled.begin(), state.enabled.begin() + 4),
+              (std::vector<bool>{true, false, false, true}));
     EXPECT_FALSE(w->N2->Enabled());
     EXPECT_FALSE(w->N3->Enabled());
     prev->Close();

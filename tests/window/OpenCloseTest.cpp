@@ -29,9 +29,8 @@ TEST_F(PreviewWindowTest, DefaultSettingsOpenTheWindowAsTheComponentSays) {
     auto prev = makePrev();
     recordPages(*prev, 2);
     QStringList log;
-    prev->OnFormShow = TNotifyEvent([&](TObject* sender) {
-        log << QStringLiteral("show %1").arg(sender == prev->Form());
-    });
+    prev->OnFormShow =
+        TNotifyEvent([&](TObject* sender) { log << QStringLiteral("show %1").arg(sender == prev->Form()); });
     prev->Show();
     auto* window = dynamic_cast<TkvPrevForm*>(prev->Form());
     ASSERT_NE(window, nullptr);
@@ -145,9 +144,9 @@ TEST_F(PreviewWindowTest, AKeptWindowIsBoundAgainAtEveryShowing) {
             EXPECT_TRUE(window.Modal());
             EXPECT_FALSE(prev->DisplayGuardOpen()) << "the guard stays closed while the window is modal";
             std::vector<QRect> row;
-            for (TSpeedButton* b : {window.PrintBtn, window.FirstPageBtn, window.PriorPageBtn, window.NextPageBtn,
-                                    window.LastPageBtn, window.ZoomDownBtn, window.ZoomUpBtn, window.PageWholeBtn,
-                                    window.PageWidthBtn, window.CloseBtn})
+            for (TSpeedButton* b :
+                 {window.PrintBtn, window.FirstPageBtn, window.PriorPageBtn, window.NextPageBtn, window.LastPageBtn,
+                  window.ZoomDownBtn, window.ZoomUpBtn, window.PageWholeBtn, window.PageWidthBtn, window.CloseBtn})
                 row.push_back(boundsOf(b));
             rows.push_back(row);
             colours.push_back(window.ScrollBox1->Color());
@@ -258,7 +257,8 @@ TEST_F(PreviewWindowTest, ShowingAgainDuringAShowingIsRefusedOrIgnored) {
     TkvPrevForm* window = showModeless(*prev);
     prev->ShowModal();
     ASSERT_EQ(boxes_.Calls().size(), 1u);
-    EXPECT_EQ(boxes_.Calls()[0].Text, QStringLiteral("表示中のフォームをモーダル表示で開くことはできません(矛盾)．　　"));
+    EXPECT_EQ(boxes_.Calls()[0].Text,
+              QStringLiteral("表示中のフォームをモーダル表示で開くことはできません(矛盾)．　　"));
     EXPECT_EQ(boxes_.Calls()[0].Caption, QStringLiteral("印刷プレビュー制御コンポーネント"));
     EXPECT_EQ(boxes_.Calls()[0].Flags, UINT(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(prev->Form(), window);
@@ -378,8 +378,8 @@ TEST_F(PreviewWindowTest, WithoutADocumentOnlyTheCloseButtonWorks) {
     auto* window = dynamic_cast<TkvPrevForm*>(prev->Form());
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->Image1->Visible());
-    for (TSpeedButton* b : {window->PrintBtn, window->FirstPageBtn, window->NextPageBtn, window->ZoomUpBtn,
-                            window->PageWholeBtn})
+    for (TSpeedButton* b :
+         {window->PrintBtn, window->FirstPageBtn, window->NextPageBtn, window->ZoomUpBtn, window->PageWholeBtn})
         EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
     EXPECT_TRUE(window->CloseBtn->Enabled());
     click(window->CloseBtn);

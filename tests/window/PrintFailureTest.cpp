@@ -30,13 +30,11 @@ struct SeenBox {
 
 // Looks for a message box until one is up (or about 10 s have passed), notes
 // what it says and clicks its button.
-void answerMessageBox(SeenBox& seen, int triesLeft = 1000)
-{
+void answerMessageBox(SeenBox& seen, int triesLeft = 1000) {
     QTimer::singleShot(10, [&seen, triesLeft] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) {
-            if (triesLeft > 0)
-                answerMessageBox(seen, triesLeft - 1);
+            if (triesLeft > 0) answerMessageBox(seen, triesLeft - 1);
             return;
         }
         seen = SeenBox{true, box->windowTitle(), box->text(), box->icon()};
@@ -47,8 +45,7 @@ void answerMessageBox(SeenBox& seen, int triesLeft = 1000)
 
 class FailedPrint : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetFormDatabasePath(dir_.filePath(QStringLiteral("forms.json")));
         QString error;
         ASSERT_TRUE(SetSpoolerConfiguration(QStringLiteral(KV_TEST_DATA "/printers/standard.json"), &error))
@@ -58,18 +55,15 @@ protected:
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         CurrentVirtualSpooler()->setOutputFolder(blocker.fileName() + QStringLiteral("/out"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ClearDialogAnswers();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         SetFormDatabasePath(QString());
     }
     QTemporaryDir dir_;
 };
 
-TEST_F(FailedPrint, TheWindowShowsTheErrorInAMessageBoxAndGoesOn)
-{
+TEST_F(FailedPrint, TheWindowShowsTheErrorInAMessageBoxAndGoesOn) {
     TkvPrev prev(nullptr);
     prev.SetName(QStringLiteral("kvPrev1"));
     prev.BeginDoc();

@@ -115,7 +115,8 @@ TEST_F(PageView, PageWidthFitLeavesRoomForTheScrollBar) {
     TScrollBox* box = w->ScrollBox1;
     EXPECT_TRUE(box->VertScrollBar().IsScrollBarVisible());
     EXPECT_LT(box->ClientWidth(), 878);
-    EXPECT_EQ(boundsOf(w->Image1), QRect(15, 15, box->ClientWidth() - 30, int(2970.0 / 2100 * (box->ClientWidth() - 30))));
+    EXPECT_EQ(boundsOf(w->Image1),
+              QRect(15, 15, box->ClientWidth() - 30, int(2970.0 / 2100 * (box->ClientWidth() - 30))));
     EXPECT_EQ(box->VertScrollBar().Position(), 0);
     EXPECT_EQ(box->HorzScrollBar().Position(), 0);
     EXPECT_FALSE(box->HorzScrollBar().IsScrollBarVisible());

@@ -4,8 +4,8 @@
 #include "kvprev/platform/forms/Image.h"
 #include "kvprev/platform/forms/ScrollBox.h"
 #include "kvprev/platform/forms/SpeedButton.h"
-#include "tests/window/WindowFixture.h"
 #include "kvprev/window/KvPreviewWidget.h"
+#include "tests/window/WindowFixture.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
-namespace kvplatform { class TControl; }
+namespace kvplatform {
+class TControl;
+}
 
 class PreviewWindowTest : public ::testing::Test {
 protected:
