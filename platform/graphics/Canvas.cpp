@@ -3,7 +3,9 @@
 #include "kvprev/platform/graphics/MetafileData.h"
 #include "kvprev/platform/text/FaceSubstitution.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kvplatform {
 
@@ -322,7 +324,9 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
     RequireFont();
     RequireBrush();
     ExtTextOutW(dc_, x, y, textFlags_, nullptr, wstr(text), int(text.size()), nullptr);
-    MoveToEx(dc_, x + TextWidth(text), y);
+    // The pen position stops at the edge of the coordinate range.
+    const qint64 end = qint64(x) + TextWidth(text);
+    MoveToEx(dc_, int(std::clamp<qint64>(end, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())), y);
 }
 
 void TCanvas::TextRect(const RECT& rect, int x, int y, const QString& text) {
