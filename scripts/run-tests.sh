@@ -14,10 +14,12 @@ bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/check-layers.sh"
 # The sources are as .clang-format has them.
 bash "$here/scripts/check-format.sh"
-# The tests need no debugger information, and -O1 builds in two thirds of the
-# time of -O2 -g: CI may have two cores.
+# The tests need no debugger information, -O1 builds in two thirds of the
+# time of -O2 -g, and the precompiled Qt headers halve it again: CI may have
+# two cores. (The sanitizer build below goes without them, so a file that
+# forgets an include still fails here.)
 step "build"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON \
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON -DKV_PCH=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
 cmake --build "$build" --parallel "$(nproc)"
 

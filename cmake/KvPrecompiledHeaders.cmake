@@ -1,0 +1,47 @@
+# kv_precompile_qt_headers(): with KV_PCH on, every C++ target of this project
+# precompiles the Qt and standard headers nearly every file includes. Parsing
+# them is most of the time a file takes to compile; the option is for builds
+# that only check (CI), since it can hide an include a file forgets, so it is
+# off by default and the sanitizer build of the test command goes without.
+option(KV_PCH "Precompile the common Qt and standard headers (faster, for checking builds)" OFF)
+
+function(kv_targets_below dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    kv_targets_below("${sub}" below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(kv_precompile_qt_headers)
+  if(NOT KV_PCH)
+    return()
+  endif()
+  kv_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  # One precompiled header for all: a target of its own makes it, the others
+  # reuse it (the headers in it do not depend on their definitions).
+  file(WRITE "${PROJECT_BINARY_DIR}/kv_pch.cpp" "// Only here to make the precompiled header.\n")
+  add_library(kv_pch OBJECT "${PROJECT_BINARY_DIR}/kv_pch.cpp")
+  target_link_libraries(kv_pch PRIVATE Qt6::Widgets)
+  set_target_properties(kv_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_precompile_headers(kv_pch PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:<QtCore/QString$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<QtCore/QList$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<QtGui/QPainter$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<QtGui/QImage$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<QtWidgets/QWidget$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<functional$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<memory$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<string$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<vector$<ANGLE-R>>")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM kv_pch)
+  endforeach()
+endfunction()
