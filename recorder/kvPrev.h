@@ -19,13 +19,11 @@
 #include <memory>
 #include <vector>
 
+class TkvSetPrinter;
 namespace kvplatform {
 class TBitmap;
 class TControl;
 class TForm;
-}  // namespace kvplatform
-class TkvSetPrinter;
-namespace kvplatform {
 class TReader;
 class TStream;
 class TWriter;
