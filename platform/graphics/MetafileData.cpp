@@ -10,6 +10,26 @@ namespace kvplatform {
 
 namespace {
 
+// The kinds whose values are all fixed-size: stored and restored as they
+// are. Every other kind keeps variable-length data in the picture's pools and
+// has a branch of its own in the two visitors below; a kind in neither fails
+// to compile there.
+// clang-format off
+#define KV_PLAIN_DRAW_OPS(X)                                                                              \
+    X(SetMapMode) X(SetWindowOrg) X(SetWindowExt) X(SetViewportOrg) X(SetViewportExt)                     \
+    X(SetWorldTransform) X(ModifyWorldTransform) X(IntersectClipRect) X(ResetClip) X(SaveDC) X(RestoreDC) \
+    X(SelectPen) X(SelectBrush) X(SetBkMode) X(SetBkColor) X(SetTextColor) X(SetTextAlign)                \
+    X(SetPolyFillMode) X(BeginPath) X(EndPath) X(CloseFigure) X(FillPath) X(StrokePath)                   \
+    X(StrokeAndFillPath) X(MoveTo) X(LineTo) X(Rectangle) X(Ellipse) X(Arc) X(FillRect) X(FrameRect)
+// clang-format on
+#define KV_PLAIN_OP(name) \
+    void operator()(Op##name&) const {}
+struct PlainOps {
+    KV_PLAIN_DRAW_OPS(KV_PLAIN_OP)
+    void operator()(std::monostate&) const {}
+};
+#undef KV_PLAIN_OP
+
 template <class T>
 void store(Span<T>& span, std::vector<T>& pool) {
     span.offset = std::uint32_t(pool.size());
@@ -137,39 +157,7 @@ void MetafileData::append(const DrawOp& op) {
                        qtItems_.push_back(*o.item.data);
                        o.item = Ref<QtPaintItem>{nullptr, std::uint32_t(qtItems_.size() - 1)};
                    },
-                   // Kinds without variable-length data are stored as they are.
-                   [](OpSetMapMode&) {},
-                   [](OpSetWindowOrg&) {},
-                   [](OpSetWindowExt&) {},
-                   [](OpSetViewportOrg&) {},
-                   [](OpSetViewportExt&) {},
-                   [](OpSetWorldTransform&) {},
-                   [](OpModifyWorldTransform&) {},
-                   [](OpIntersectClipRect&) {},
-                   [](OpResetClip&) {},
-                   [](OpSaveDC&) {},
-                   [](OpRestoreDC&) {},
-                   [](OpSelectPen&) {},
-                   [](OpSelectBrush&) {},
-                   [](OpSetBkMode&) {},
-                   [](OpSetBkColor&) {},
-                   [](OpSetTextColor&) {},
-                   [](OpSetTextAlign&) {},
-                   [](OpSetPolyFillMode&) {},
-                   [](OpBeginPath&) {},
-                   [](OpEndPath&) {},
-                   [](OpCloseFigure&) {},
-                   [](OpFillPath&) {},
-                   [](OpStrokePath&) {},
-                   [](OpStrokeAndFillPath&) {},
-                   [](OpMoveTo&) {},
-                   [](OpLineTo&) {},
-                   [](OpRectangle&) {},
-                   [](OpEllipse&) {},
-                   [](OpArc&) {},
-                   [](OpFillRect&) {},
-                   [](OpFrameRect&) {},
-                   [](std::monostate&) {},
+                   PlainOps{},
                },
                stored);
     if (!appendLast_) {
@@ -242,38 +230,7 @@ DrawOp MetafileData::resolve(const DrawOp& stored, std::vector<char16_t>& text) 
                 o.picture.data = o.picture.index < pictures_.size() ? pictures_[o.picture.index].get() : nullptr;
             },
             [&](OpQtPaint& o) { o.item.data = o.item.index < qtItems_.size() ? &qtItems_[o.item.index] : nullptr; },
-            [](OpSetMapMode&) {},
-            [](OpSetWindowOrg&) {},
-            [](OpSetWindowExt&) {},
-            [](OpSetViewportOrg&) {},
-            [](OpSetViewportExt&) {},
-            [](OpSetWorldTransform&) {},
-            [](OpModifyWorldTransform&) {},
-            [](OpIntersectClipRect&) {},
-            [](OpResetClip&) {},
-            [](OpSaveDC&) {},
-            [](OpRestoreDC&) {},
-            [](OpSelectPen&) {},
-            [](OpSelectBrush&) {},
-            [](OpSetBkMode&) {},
-            [](OpSetBkColor&) {},
-            [](OpSetTextColor&) {},
-            [](OpSetTextAlign&) {},
-            [](OpSetPolyFillMode&) {},
-            [](OpBeginPath&) {},
-            [](OpEndPath&) {},
-            [](OpCloseFigure&) {},
-            [](OpFillPath&) {},
-            [](OpStrokePath&) {},
-            [](OpStrokeAndFillPath&) {},
-            [](OpMoveTo&) {},
-            [](OpLineTo&) {},
-            [](OpRectangle&) {},
-            [](OpEllipse&) {},
-            [](OpArc&) {},
-            [](OpFillRect&) {},
-            [](OpFrameRect&) {},
-            [](std::monostate&) {},
+            PlainOps{},
         },
         op);
     return op;
