@@ -31,13 +31,13 @@ function(kv_header_closure out)
 endfunction()
 
 # kv_limit_visibility(layers...): the layer libraries export what their public
-# headers declare, and what the layers above them (and the demo) use;
-# everything else is hidden. Every source is compiled with those headers
+# headers declare, and what the layers above them, the demo and the examples
+# use; everything else is hidden. Every source is compiled with those headers
 # included first under default visibility, so that each class and function
 # gets its visibility from its first declaration.
 function(kv_limit_visibility)
   set(used ${KV_PUBLIC_HEADERS})
-  foreach(layer ${ARGN} demo)
+  foreach(layer ${ARGN} demo examples)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
       "${PROJECT_SOURCE_DIR}/${layer}/*.cpp" "${PROJECT_SOURCE_DIR}/${layer}/*.h")
     foreach(source ${sources})
