@@ -12,6 +12,7 @@
 #include "kvprev/recorder/kvPrev.h"
 #include "kvprev/window/kvPrevFrm.h"
 #include "tests/support/CupsTestServer.h"
+#include "tests/window/WindowTestMain.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -95,16 +96,8 @@ TEST(CupsCancel, CancellingA2000PagePrintLeavesNoJobAndRestoresTheWindow) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    TForm* mainForm = nullptr;
-    Application()->CreateForm(mainForm);
-    mainForm->SetName(QStringLiteral("MainForm"));
-    RegisterPreviewWindow();
-    server = new CupsTestServer({QStringLiteral("lpadmin")}, false);
-    ::testing::AddGlobalTestEnvironment(server);
-    const int result = RUN_ALL_TESTS();
-    Application()->DestroyComponents();
-    return result;
+    return RunWindowTests(argc, argv, [] {
+        server = new CupsTestServer({QStringLiteral("lpadmin")}, false);
+        ::testing::AddGlobalTestEnvironment(server);
+    });
 }
